@@ -1,0 +1,185 @@
+#pragma once
+// The window base: one class per window, one default instance per class.
+//
+//     class About : public forms::Form {
+//     public:
+//         controls::Label lblVersion{this};
+//         controls::CommandButton Command1{this};
+//         About() {                       // builds controls only
+//             Command1.setCaption("&OK");
+//             Command1.Click = [this] { Command1_Click(); };
+//         }
+//         void Form_Load() override { setCaption("About Vantrels"); }
+//         void Command1_Click() { forms::Form::Unload(this); }
+//     };
+//     forms::Form::get<About>().Show(true, &forms::Form::get<Customer>());
+//
+// Declare a container (a frame, a tab page) before the controls placed in it,
+// so the members are destroyed contents first. A constructor must not touch
+// other windows or its own default instance: that is what Form_Load is for.
+#include <functional>
+#include <map>
+#include <optional>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QCloseEvent;
+
+namespace forms {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    // ---- default instances ------------------------------------------------
+    // The one instance of T (for status windows sharing a class, one per key).
+    // Not loaded: builds it hidden, registers it, then runs its Form_Load,
+    // so a load that touches its own window reaches this instance. A window
+    // that unloaded itself during its load is still returned; its Show does
+    // nothing, and the next get builds a fresh one.
+    template <class T>
+    static T& get(const QString& key = QString()) {
+        if (Form* f = find(typeid(T), key)) return static_cast<T&>(*f);
+        T* f = new T();
+        adopt(typeid(T), key, f);
+        return *f;
+    }
+    // Never loads.
+    template <class T>
+    static bool isLoaded(const QString& key = QString()) { return find(typeid(T), key) != nullptr; }
+    // Unloads T's default instance if it is loaded; loads nothing.
+    template <class T>
+    static void unload(const QString& key = QString()) { Unload(find(typeid(T), key)); }
+
+    // Unload: the windows this one owns first (newest first, each with its
+    // Form_Unload), then Form_Unload, then hidden, out of the registry at
+    // once, deleted later (so the handler that called it runs on; it must not
+    // touch this window's controls afterwards). Not loaded: nothing.
+    static void Unload(Form* f);
+    static void Unload(Form& f) { Unload(&f); }
+    // Every loaded window, newest first (tests; process end).
+    static void unloadAll();
+    // Loaded windows in load order.
+    static QList<Form*> loadedForms();
+    // The innermost window whose modal Show is running, or nullptr.
+    static Form* activeModal();
+
+    // The key of a keyed default instance ("" otherwise).
+    QString InstanceKey() const { return key_; }
+
+    // Runs Form_Load for a window built without get (default instances load
+    // themselves); a second call does nothing.
+    void Load();
+
+    // Not loaded: load first (a window that unloads itself in its load makes
+    // Show return quietly). Shows, raises and activates; no second Form_Load.
+    // modal: application-modal; returns when the window is hidden or unloaded.
+    // owner: the window stays above its owner and is unloaded with it.
+    void Show(bool modal = false, Form* owner = nullptr);
+    void Hide() { hide(); }
+
+    bool IsLoaded() const { return state_ == State::Loading || state_ == State::Loaded; }
+    bool IsUnloading() const { return state_ == State::Unloading || state_ == State::Unloaded; }
+    bool IsModal() const { return modalRunning_; }
+    Form* Owner() const { return owner_; }
+    // Windows shown with this one as owner and still loaded, oldest first.
+    QList<Form*> OwnedForms() const;
+
+    // ---- handlers -----------------------------------------------------------
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    // Every size change, first show, minimise and restore included.
+    virtual void Form_Resize() {}
+    // The window became the active program window (not on the return from a
+    // message box or another application).
+    virtual void Form_Activate() {}
+    virtual void Form_GotFocus() {}
+
+    // ---- properties ---------------------------------------------------------
+    // Outer frame, screen coordinates, twips. Values set before the first
+    // show are kept as requested until then.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top, int width = -1, int height = -1);
+    // The client area in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+    void setClientSize(int widthTwips, int heightTwips);
+    // Fixed single border: no resizing, no minimise or maximise button.
+    void setFixedBorder();
+    // Places the window in the middle of the screen's available area.
+    void CenterOnScreen();
+
+    // 0 normal, 1 minimised, 2 maximised.
+    static constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
+    int WindowState() const;
+    void setWindowState(int state);
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    bool Visible() const { return isVisible(); }
+    // Paints now.
+    void Refresh();
+
+    // ---- process --------------------------------------------------------------
+    // Runs the program's event loop. The loop ends when no window is visible:
+    // hidden windows are unloaded then (their Form_Unload runs), and after
+    // the loop the terminate handler runs once.
+    static int RunMessageLoop();
+    static void setTerminateHandler(std::function<void()> handler);
+    // True while RunMessageLoop runs.
+    static bool messageLoopRunning();
+
+signals:
+    // The window was hidden or unloaded (ends a modal Show).
+    void closedOrHidden();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    enum class State { NotLoaded, Loading, Loaded, Unloading, Unloaded };
+    using Key = std::pair<std::type_index, QString>;
+
+    static Form* find(const std::type_info& type, const QString& key);
+    static void adopt(const std::type_info& type, const QString& key, Form* f);
+    void setOwner(Form* owner);
+    void unloadNow();
+    void applyRequestedGeometry();
+    void resizeOuter(int widthPx, int heightPx);
+    void callResize();
+    static void requestProcessEndCheck();
+    static void processEndCheck();
+
+    State state_ = State::NotLoaded;
+    QString key_;
+    bool registered_ = false;
+    std::type_index type_ = typeid(Form);
+    QPointer<Form> owner_;
+    QList<QPointer<Form>> owned_;
+    QPointer<QWidget> returnFocus_;   // control to give the focus back to
+    bool modalRunning_ = false;
+    bool shownOnce_ = false;
+    bool fixedBorder_ = false;
+    // Geometry requested before the first show (twips).
+    std::optional<int> reqLeft_, reqTop_, reqWidth_, reqHeight_;
+};
+
+} // namespace forms
