@@ -1,0 +1,158 @@
+#include "controls/GridRowEditor.h"
+#include <utility>
+#include "vb/ErrorTrap.h"
+
+namespace controls {
+
+namespace {
+// The grid editor that last set the shared flag. Forgotten when the flag is
+// seen cleared, so a flag set later by a picker counts for the grid it serves.
+QPointer<FlexGrid>& flagOwner() {
+    static QPointer<FlexGrid> owner;
+    return owner;
+}
+} // namespace
+
+GridRowEditor::GridRowEditor(FlexGrid& grid, bool& flag, int& oldRow, int& newRow, Options options)
+    : grid_(&grid), flag_(flag), oldRow_(oldRow), newRow_(newRow), opt_(std::move(options)) {}
+
+QString GridRowEditor::label(const QString& proc) const {
+    return opt_.formName + QLatin1Char('.') + proc + QStringLiteral(" -");
+}
+
+bool GridRowEditor::keyEmpty(int row) const { return grid_->TextMatrix(row, opt_.keyCol).isEmpty(); }
+
+bool GridRowEditor::keyZero(int row) const {
+    return opt_.zeroKeyRule && grid_->TextMatrix(row, opt_.keyCol) == QLatin1String("0");
+}
+
+QString GridRowEditor::restingMarker(int row) const {
+    if (keyEmpty(row)) return QStringLiteral("*");
+    if (keyZero(row)) return QStringLiteral("?");
+    return QString();
+}
+
+// ---------------------------------------------------------------- markers
+
+void GridRowEditor::SetOldRowStatus() {
+    vb::Trap(label(opt_.setOldRowStatusName), [&] {
+        const int r = oldRow_;
+        // Row 0 is the header; a row removed since it was left has no marker.
+        if (r <= 0 || r >= grid_->Rows()) return;
+        QString marker;
+        if (keyEmpty(r)) marker = QStringLiteral("*");
+        else if (keyZero(r)) marker = QStringLiteral("?");
+        else if (r == newRow_) marker = ChangedHere() ? QStringLiteral("?") : QStringLiteral(">");
+        grid_->setTextMatrix(r, opt_.statusCol, marker);
+    });
+}
+
+void GridRowEditor::SetNewRowStatus() {
+    vb::Trap(label(opt_.setNewRowStatusName), [&] {
+        const int r = newRow_;
+        if (r <= 0 || r >= grid_->Rows()) return;
+        QString marker = QStringLiteral(">");
+        if (keyEmpty(r)) marker = QStringLiteral("*");
+        else if (keyZero(r)) marker = QStringLiteral("?");
+        grid_->setTextMatrix(r, opt_.statusCol, marker);
+    });
+}
+
+// ---------------------------------------------------------------- saving
+
+void GridRowEditor::AfterRowEdit() {
+    vb::Trap(label(opt_.afterRowEditName), [&] {
+        const int r = newRow_;
+        if (r > 0 && r < grid_->Rows()) {
+            grid_->setTextMatrix(r, opt_.statusCol, QStringLiteral("?"));
+            // Keep the cursor on an incomplete row above instead of leaving a
+            // gap. The step is never an event of its own, whoever calls this.
+            if (grid_->TextMatrix(r - 1, opt_.requiredCol).isEmpty()) {
+                FlexGrid::EventHold hold(*grid_);
+                if (grid_->Rows() >= 2) grid_->setRow(r - 1);
+                if (opt_.topRowStep && grid_->TopRow() >= 2) grid_->setTopRow(grid_->Row() - 1);
+            }
+        }
+        SaveRow();
+    });
+}
+
+bool GridRowEditor::SaveRow() {
+    bool result = false;
+    const QString lbl = label(opt_.saveRowName);
+    vb::Trap(lbl, [&] {
+        const int row = oldRow_;
+        if (row <= 0 || row >= grid_->Rows()) {
+            // No data row was left: nothing to save, and nothing left pending.
+            ClearChanged();
+            result = true;
+            return;
+        }
+        QString key = grid_->TextMatrix(row, opt_.keyCol);
+        if (key == grid_->TextMatrix(0, opt_.keyCol)) key.clear();
+        bool saved = false;
+        const bool ran = vb::Trap(lbl, [&] { saved = SaveRecord && SaveRecord(row, key); });
+        if (!ran || !saved) {
+            backToFailedRow(row);
+            return;
+        }
+        grid_->setTextMatrix(row, opt_.keyCol, key);
+        SetOldRowStatus();
+        if (newRow_ != 0) SetNewRowStatus();
+        if (RowSaved) RowSaved(row);
+        ClearChanged();
+        result = true;
+    });
+    return result;
+}
+
+// The flag stays set and the failed row becomes both old and new row, so the
+// next leave (or focus loss) saves that row, not the one the cursor went to.
+void GridRowEditor::backToFailedRow(int row) {
+    const int went = grid_->Row();
+    const int entered = newRow_;
+    if (went != row) grid_->setRowColSilently(row, grid_->Col());
+    oldRow_ = newRow_ = row;
+    for (int r : {went, entered})
+        if (r > 0 && r != row && r < grid_->Rows())
+            grid_->setTextMatrix(r, opt_.statusCol, restingMarker(r));
+}
+
+// ---------------------------------------------------------------- events
+
+void GridRowEditor::LeaveCell() { oldRow_ = grid_->Row(); }
+
+void GridRowEditor::RowColChange() {
+    newRow_ = grid_->Row();
+    if (ChangedHere() && newRow_ != oldRow_) AfterRowEdit();
+    SetOldRowStatus();
+    if (oldRow_ != newRow_) SetNewRowStatus();
+}
+
+void GridRowEditor::LostFocus() {
+    if (ChangedHere()) AfterRowEdit();
+    SetOldRowStatus();
+}
+
+// ---------------------------------------------------------------- flag
+
+void GridRowEditor::MarkChanged() {
+    flag_ = true;
+    flagOwner() = grid_;
+}
+
+bool GridRowEditor::ChangedHere() const {
+    if (!flag_) {
+        flagOwner() = nullptr;
+        return false;
+    }
+    const FlexGrid* owner = flagOwner().data();
+    return owner == nullptr || owner == grid_.data();
+}
+
+void GridRowEditor::ClearChanged() {
+    flag_ = false;
+    flagOwner() = nullptr;
+}
+
+} // namespace controls
