@@ -726,6 +726,12 @@ bool InvoiceDetail::commitQuantity(int r) {
 QString InvoiceDetail::lineTotalText(int row) const {
     const vb::Currency charge = vb::ParseCurrency(ItemList.TextMatrix(row, colCharge));
     const double qty = vb::CDbl(vb::Variant(ItemList.TextMatrix(row, colQty)));
+    // A stored amount that is no whole multiple of a unit charge ($10 for 3)
+    // shows the unit charge rounded; while that charge and quantity stand,
+    // the amount is kept rather than made again as 3 x 3.3333.
+    const QString shown = ItemList.TextMatrix(row, colTotal);
+    if (qty != 0.0 && !shown.isEmpty() && vb::Currency::fromDouble(vb::ParseCurrency(shown).toDouble() / qty) == charge)
+        return shown;
     return vb::FormatCurrencyExact(vb::Currency::fromDouble(charge.toDouble() * qty));
 }
 

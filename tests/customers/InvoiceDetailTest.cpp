@@ -29,16 +29,16 @@ protected:
         shipping(QStringLiteral("UPS"), QStringLiteral("Ground"));
     }
     // Invoice 1001 of client 1001: two lines, $10 widget x 3 and $25 service.
-    void twoLineInvoice(double service = 25) {
+    void twoLineInvoice(double service = 25, double widgets = 30) {
         storedInvoice(1001, 1001, QStringLiteral("2026-11-03 00:00:00"), 10, 4.59, 5, QStringLiteral("UPS Ground"),
-                      {{1001, 1001, 3, 30, QStringLiteral("Widget"), 0}, {1002, 1002, 1, service, QStringLiteral("Service"), 0}});
+                      {{1001, 1001, 3, widgets, QStringLiteral("Widget"), 0}, {1002, 1002, 1, service, QStringLiteral("Service"), 0}});
     }
     bool isErrorReport(int i, const char* label) const {
         return shown(i).startsWith(QString::fromLatin1(label)) && shown(i).contains(QStringLiteral("If error persists"));
     }
     // Invoice 1001 stored with its two lines, open in the editor.
-    InvoiceDetail& openTwoLines(double service = 25) {
-        twoLineInvoice(service);
+    InvoiceDetail& openTwoLines(double service = 25, double widgets = 30) {
+        twoLineInvoice(service, widgets);
         startProgram();
         return openStored(1001, 1001);
     }
@@ -682,6 +682,20 @@ TEST_F(InvoiceDetailTest, ButtonClickSavesThePendingRowWithItsAmount) {
     EXPECT_FALSE(Globals::RowChanged);
     // 30 + 75 less 10% + 5 + 4.59
     EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$104.09"));
+}
+
+// $10 for 3 shows a unit charge of $3.3333: a notes edit keeps the $10, a
+// quantity edit makes the amount anew from the charge.
+TEST_F(InvoiceDetailTest, AnAmountThatIsNoMultipleOfItsChargeIsKept) {
+    InvoiceDetail& d = openTwoLines(25, 10);
+    GridDriver grid(d.ItemList);
+    grid.focusIn();
+    ASSERT_TRUE(grid.edit(1, Notes, QStringLiteral("Widgets")));
+    grid.moveTo(2, Qty);
+    EXPECT_EQ(storedLine("Amount", 1001), 10);
+    EXPECT_EQ(cell(1, Total), QStringLiteral("$10.00"));
+    ASSERT_TRUE(grid.edit(1, Qty, QStringLiteral("4")));
+    EXPECT_EQ(storedLine("Amount", 1001), 13.3332);
 }
 
 // A row save that fails keeps the row pending and the cursor on it; the next
