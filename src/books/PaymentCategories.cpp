@@ -1,4 +1,5 @@
 #include "books/PaymentCategories.h"
+#include "customers/Receipts.h"
 #include "data/Globals.h"
 #include "data/cSetup.h"
 
@@ -12,3 +13,13 @@ PaymentCategories::PaymentCategories()
                       .users = QStringLiteral("payments received")},
                      {&cSetup::SavePaymentType, &cSetup::DeletePaymentType, &cSetup::ReplacePaymentType,
                       &cSetup::rsPaymentTypes, &cSetup::PaymentTypeUses, Globals::rsPayTypes}) {}
+
+// After a rename an open payments list shows the payments' former type, which
+// a save of the row would write back (not over an edit it still holds).
+void PaymentCategories::Form_Unload() {
+    TypeListEditor::Form_Unload();
+    vb::Trap(label("Form_Unload"), [&] {
+        if (RecordsRenamed && !Globals::RowChanged && forms::Form::isLoaded<Receipts>())
+            forms::Form::get<Receipts>().SetPayments();
+    });
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 #include "controls/GridRowEditor.h"
+#include "books/PaymentCategories.h"
 #include "customers/CustSearch.h"
 #include "customers/Customer.h"
 #include "customers/PaymentDate.h"
@@ -165,6 +166,28 @@ TEST_F(ReceiptsTest, EntryTwoWritesTheSecondCardsNumber) {
     ASSERT_TRUE(d.pick(1, R::colType, 3));
     EXPECT_EQ(cell(w, 1, R::colType), "Cash");
     EXPECT_EQ(cell(w, 1, R::colCheck), "5500") << "a company type leaves the number alone";
+}
+
+// A type renamed while the list is open: the list shows the new text, so a
+// later edit of the payment does not write the former type back.
+TEST_F(ReceiptsTest, ATypeRenamedMeanwhileIsWhatTheRowSavesWith) {
+    client(1001, QStringLiteral("Smith"), QStringLiteral("John"));
+    payTypes({QStringLiteral("Cash"), QStringLiteral("Check")});
+    payment(1001, 1001, QStringLiteral("2026-03-01"), 5, QStringLiteral("Check"));
+    Receipts& w = open(1001, QStringLiteral("Smith, John"));
+    PaymentCategories& types = Form::get<PaymentCategories>();
+    types.Show();
+    GridDriver t(types.PaymentList);
+    t.focusIn();
+    ASSERT_TRUE(t.edit(2, 1, QStringLiteral("Cheque")));
+    Form::Unload(&types);
+    EXPECT_EQ(cell(w, 1, R::colType), "Cheque");
+    EXPECT_EQ(w.PaymentList.ColComboList(R::colType), "#3;Cash|#4;Cheque");
+    GridDriver d(w.PaymentList);
+    d.focusIn();
+    ASSERT_TRUE(d.edit(1, R::colNotes, QStringLiteral("paid")));
+    d.down();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Type || Notes FROM tb_Receive")), "Chequepaid");
 }
 
 TEST_F(ReceiptsTest, WithoutCardsOrTypesTheTypeIsTypedAndTheRowStillSaves) {
