@@ -26,6 +26,12 @@
 #include "BusinessFile.h"
 #include "ado/Connection.h"
 #include "books/GL.h"
+#include "books/BackOrderSet.h"
+#include "books/Vendors.h"
+#include "books/frmInventory.h"
+#include "customers/CustSearch.h"
+#include "customers/InvoiceDetail.h"
+#include "customers/Profile.h"
 #include "customers/Receipts.h"
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
@@ -356,8 +362,9 @@ void BM_IncomeStatementOfAYear(benchmark::State& state) {
 
 void BM_RegisterAllVendors(benchmark::State& state) {
     startProgram();
-    Globals::PrintFilterField = QStringLiteral("Vendor");
-    Globals::PrintFilterValue = QStringLiteral("All");
+    // Every vendor is its own mode, as the register hands it over.
+    Globals::PrintFilterField = QStringLiteral("All");
+    Globals::PrintFilterValue = QStringLiteral("ALL");
     PrtRegistry& p = forms::Form::get<PrtRegistry>();
     p.Show();
     const double bare = bareMs(QStringLiteral("SELECT * FROM tb_GL WHERE Payment > 0 AND Date >= ") +
@@ -497,6 +504,62 @@ void BM_DocRegistryDeposits(benchmark::State& s) {
         QStringLiteral("SELECT * FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
 }
 
+
+// The other windows a user opens, each to its filled lists, against the
+// statements that return the rows it shows, stepped bare.
+template <class T>
+void openWindow(benchmark::State& state, const QString& bareSql, const std::function<void()>& before = {}) {
+    startProgram();
+    const double bare = bareSql.isEmpty() ? 0 : bareMs(bareSql, 3);
+    timed(
+        state, [] { forms::Form::get<T>().Show(); }, bare,
+        [&] {
+            forms::Form::unload<T>();
+            settle();
+            if (before) before();
+        });
+    forms::Form::unload<T>();
+}
+
+void BM_WindowClientPicker(benchmark::State& s) {
+    openWindow<CustSearch>(s, QStringLiteral("SELECT CustNum, Fname, Lname FROM tb_Client ORDER BY Lname, Fname"), [] {
+        Client c;
+        c.InitAccess(folder().file);
+        c.OpenCn();
+        Globals::rsClientList = c.GetAllClients();
+        c.CloseCn();
+    });
+}
+void BM_WindowClientEditor(benchmark::State& s) {
+    const QString n = QString::number(folder().tenInvoiceClient);
+    openWindow<Profile>(s,
+                        QStringLiteral("SELECT c.*, (SELECT sum(Amount) FROM tb_Receive r WHERE r.CustNum = c.CustNum) "
+                                       "FROM tb_Client c WHERE c.CustNum = ") + n,
+                        [] { Globals::CurrentCustNum = folder().tenInvoiceClient; });
+}
+void BM_WindowInvoiceEditor(benchmark::State& s) {
+    openWindow<InvoiceDetail>(s,
+                              QStringLiteral("SELECT t.*, i.Description FROM tb_trans t JOIN tb_Inventory i ON "
+                                             "i.ItemNum = t.ItemNum WHERE t.InvoiceNum = 30001 ORDER BY t.TransNum"),
+                              [] {
+                                  Globals::CurrentInvoiceNum = 30001;
+                                  Globals::CurrentCustNum = 0;
+                              });
+}
+void BM_WindowInventory(benchmark::State& s) {
+    openWindow<frmInventory>(s, QStringLiteral("SELECT * FROM tb_Inventory WHERE CatNum = 1 ORDER BY ItemNum"),
+                             [] { Globals::CurrentCatNum = 1; });
+}
+void BM_WindowVendors(benchmark::State& s) {
+    openWindow<Vendors>(s, QStringLiteral("SELECT * FROM tb_Vendor ORDER BY Company"));
+}
+void BM_WindowBackOrders(benchmark::State& s) {
+    openWindow<BackOrderSet>(s, QStringLiteral("SELECT t.TransNum, t.InvoiceNum, t.ItemNum, t.Notes, t.Backorder, "
+                                               "t.Ordered, i.Date, i.SalesRep, c.Lname, c.Fname FROM tb_trans t JOIN "
+                                               "tb_Invoice i ON i.InvoiceNum = t.InvoiceNum JOIN tb_Client c ON "
+                                               "c.CustNum = i.CustNum WHERE t.Backorder < 0 AND t.Ordered IS NULL "
+                                               "ORDER BY t.TransNum"));
+}
 } // namespace
 
 BENCHMARK(BM_FiguresAsBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -518,5 +581,12 @@ BENCHMARK(BM_DocBackOrdered)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_DocInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocReceipt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocRegistryDeposits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK(BM_WindowClientPicker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowClientEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowInvoiceEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowVendors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, [] { folder(); }); }
