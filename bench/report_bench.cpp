@@ -356,11 +356,15 @@ void BM_IncomeStatementOfAYear(benchmark::State& state) {
 
 void BM_RegisterAllVendors(benchmark::State& state) {
     startProgram();
-    Globals::PrintFilterField = QStringLiteral("Vendor");
-    Globals::PrintFilterValue = QStringLiteral("All");
+    // As the register hands it over: every vendor is the All option, never
+    // a vendor's name (a vendor option naming "All" lists nobody).
+    Globals::PrintFilterField = QStringLiteral("All");
+    Globals::PrintFilterValue = QStringLiteral("ALL");
     PrtRegistry& p = forms::Form::get<PrtRegistry>();
     p.Show();
-    const double bare = bareMs(QStringLiteral("SELECT * FROM tb_GL WHERE Payment > 0 AND Date >= ") +
+    // Bare: the columns the listing shows.
+    const double bare = bareMs(QStringLiteral("SELECT Date, CheckNum, Vendor, Category, Payment FROM tb_GL WHERE "
+                                              "Payment > 0 AND Date >= ") +
                                    iso(Globals::CurrentSinceDate) + QStringLiteral(" ORDER BY Date, CheckNum"), 5);
     timed(state, [&] { p.btnGo_Click(); }, bare);
     state.counters["rows"] = Globals::rsLedger ? Globals::rsLedger->RecordCount() : 0;
@@ -494,7 +498,7 @@ void BM_DocRegistryDeposits(benchmark::State& s) {
             Globals::PrintFilterField = QStringLiteral("Deposit");
             Globals::PrintFilterValue = QString();
         },
-        QStringLiteral("SELECT * FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
+        QStringLiteral("SELECT Date, Deposit, Notes FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
 }
 
 } // namespace
