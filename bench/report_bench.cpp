@@ -371,6 +371,27 @@ void BM_RegisterAllVendors(benchmark::State& state) {
     digest("register", p.Preview());
 }
 
+// One write statement in its own transaction, as a save commits it, on a
+// connection opened as the program opens its own: the best of repeats, in
+// milliseconds.
+double bareWrite(const QString& sqliteSql, int repeats) {
+    ado::Connection cn;
+    cn.OpenFile(folder().file);
+    const QByteArray sql = "BEGIN IMMEDIATE; " + sqliteSql.toUtf8() + "; COMMIT;";
+    double best = 1e300;
+    for (int k = 0; k < repeats; ++k) {
+        const auto t0 = Clock::now();
+        char* error = nullptr;
+        if (sqlite3_exec(cn.Handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "bare write: %s\n", error ? error : "?");
+            sqlite3_free(error);
+            return 1e300;
+        }
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
 // The register window opened to its filled grid and both balances, against
 // its entries stepped bare.
 void BM_RegisterWindowOpen(benchmark::State& state) {
@@ -382,20 +403,34 @@ void BM_RegisterWindowOpen(benchmark::State& state) {
             forms::Form::unload<GL>();
             settle();
         });
-    state.counters["rows"] = forms::Form::get<GL>().PaymentList.Rows() - 2;
+    GL& w = forms::Form::get<GL>();
+    state.counters["rows"] = w.PaymentList.Rows() - 2;
+    // The labels and a digest of every cell, to compare between builds.
+    uint64_t h = 1469598103934665603ULL;
+    for (int r = 0; r < w.PaymentList.Rows(); ++r)
+        for (int c = 0; c < w.PaymentList.Cols(); ++c)
+            for (const char ch : w.PaymentList.TextMatrix(r, c).toUtf8() + '\t') h = (h ^ uint8_t(ch)) * 1099511628211ULL;
+    std::fprintf(stderr, "register window current %s ending %s cells %016llx\n",
+                 w.lblCurBal.Caption().toUtf8().constData(), w.lblEndBal.Caption().toUtf8().constData(),
+                 (unsigned long long)h);
     forms::Form::unload<GL>();
 }
 
 // The first entry's payment saved one cent higher and back: the balance of
-// every row below and both labels follow. Bare: one update and the two sums.
+// every row below and both labels follow. Bare: one update in its own
+// transaction and the two balances' sums in one pass.
 void BM_RegisterSaveFirstRow(benchmark::State& state) {
     startProgram();
-    const double bare = bareMs(QStringLiteral("SELECT (SELECT sum(Deposit) - sum(Payment) FROM tb_GL WHERE Cleared), "
-                                              "(SELECT sum(Deposit) - sum(Payment) FROM tb_GL)"), 10);
     GL& w = forms::Form::get<GL>();
     w.Show();
     controls::FlexGrid& g = w.PaymentList;
     const int row = g.TextMatrix(1, GL::colPayment).isEmpty() ? 2 : 1;
+    const double bare = bareWrite(QStringLiteral("UPDATE tb_GL SET Payment = Payment WHERE TransNum = ") +
+                                      g.TextMatrix(row, GL::colKey),
+                                  10) +
+                        bareMs(QStringLiteral("SELECT sum(Payment), sum(Deposit), sum(Payment) FILTER (WHERE "
+                                              "Cleared = 1), sum(Deposit) FILTER (WHERE Cleared = 1) FROM tb_GL"),
+                               10);
     const vb::Currency pay = vb::ParseCurrency(g.TextMatrix(row, GL::colPayment));
     const vb::Currency cent = vb::Currency::fromRaw(100);
     int k = 0;
@@ -407,8 +442,10 @@ void BM_RegisterSaveFirstRow(benchmark::State& state) {
         });
     state.counters["rows"] = g.Rows() - 2;
     const QString end = w.lblEndBal.Caption();
+    const QString current = w.lblCurBal.Caption();
     forms::Form::unload<GL>();
     std::fprintf(stderr, "register ending balance %s\n", end.toUtf8().constData());
+    std::fprintf(stderr, "register current balance after the save %s\n", current.toUtf8().constData());
 }
 
 // The payments received of every client since the window's default date,
