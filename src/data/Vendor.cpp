@@ -285,11 +285,11 @@ vb::Currency Vendor::LedgerCurrentBal() {
 Vendor::LedgerBalances Vendor::LedgerBals() {
     LedgerBalances result;
     Trap("LedgerBals", [&] {
-        // The cleared sums add 0 for every other entry, which leaves each
-        // sum as the cleared entries alone give it.
+        // The cleared sums over the same rows, in the same order, as a
+        // statement of their own gives them.
         auto r = Read(QStringLiteral("select sum(Payment) as TotalPay, sum(deposit) as TotalDeposits, "
-                                     "sum(iif(cleared = true, Payment, 0)) as ClearedPay, "
-                                     "sum(iif(cleared = true, deposit, 0)) as ClearedDeposits from tb_GL"));
+                                     "sum(Payment) filter (where cleared = true) as ClearedPay, "
+                                     "sum(deposit) filter (where cleared = true) as ClearedDeposits from tb_GL"));
         result.ending = SumOf(r, "TotalDeposits") - SumOf(r, "TotalPay");
         result.current = SumOf(r, "ClearedDeposits") - SumOf(r, "ClearedPay");
         r->Close();
