@@ -362,16 +362,40 @@ void BM_IncomeStatementOfAYear(benchmark::State& state) {
 
 void BM_RegisterAllVendors(benchmark::State& state) {
     startProgram();
-    // Every vendor is its own mode, as the register hands it over.
+    // As the register hands it over: every vendor is the All option, never
+    // a vendor's name (a vendor option naming "All" lists nobody).
     Globals::PrintFilterField = QStringLiteral("All");
     Globals::PrintFilterValue = QStringLiteral("ALL");
     PrtRegistry& p = forms::Form::get<PrtRegistry>();
     p.Show();
-    const double bare = bareMs(QStringLiteral("SELECT * FROM tb_GL WHERE Payment > 0 AND Date >= ") +
+    // Bare: the columns the listing shows.
+    const double bare = bareMs(QStringLiteral("SELECT Date, CheckNum, Vendor, Category, Payment FROM tb_GL WHERE "
+                                              "Payment > 0 AND Date >= ") +
                                    iso(Globals::CurrentSinceDate) + QStringLiteral(" ORDER BY Date, CheckNum"), 5);
     timed(state, [&] { p.btnGo_Click(); }, bare);
     state.counters["rows"] = Globals::rsLedger ? Globals::rsLedger->RecordCount() : 0;
     digest("register", p.Preview());
+}
+
+// One write statement in its own transaction, as a save commits it, on a
+// connection opened as the program opens its own: the best of repeats, in
+// milliseconds.
+double bareWrite(const QString& sqliteSql, int repeats) {
+    ado::Connection cn;
+    cn.OpenFile(folder().file);
+    const QByteArray sql = "BEGIN IMMEDIATE; " + sqliteSql.toUtf8() + "; COMMIT;";
+    double best = 1e300;
+    for (int k = 0; k < repeats; ++k) {
+        const auto t0 = Clock::now();
+        char* error = nullptr;
+        if (sqlite3_exec(cn.Handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "bare write: %s\n", error ? error : "?");
+            sqlite3_free(error);
+            return 1e300;
+        }
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return best;
 }
 
 // The register window opened to its filled grid and both balances, against
@@ -385,20 +409,34 @@ void BM_RegisterWindowOpen(benchmark::State& state) {
             forms::Form::unload<GL>();
             settle();
         });
-    state.counters["rows"] = forms::Form::get<GL>().PaymentList.Rows() - 2;
+    GL& w = forms::Form::get<GL>();
+    state.counters["rows"] = w.PaymentList.Rows() - 2;
+    // The labels and a digest of every cell, to compare between builds.
+    uint64_t h = 1469598103934665603ULL;
+    for (int r = 0; r < w.PaymentList.Rows(); ++r)
+        for (int c = 0; c < w.PaymentList.Cols(); ++c)
+            for (const char ch : w.PaymentList.TextMatrix(r, c).toUtf8() + '\t') h = (h ^ uint8_t(ch)) * 1099511628211ULL;
+    std::fprintf(stderr, "register window current %s ending %s cells %016llx\n",
+                 w.lblCurBal.Caption().toUtf8().constData(), w.lblEndBal.Caption().toUtf8().constData(),
+                 (unsigned long long)h);
     forms::Form::unload<GL>();
 }
 
 // The first entry's payment saved one cent higher and back: the balance of
-// every row below and both labels follow. Bare: one update and the two sums.
+// every row below and both labels follow. Bare: one update in its own
+// transaction and the two balances' sums in one pass.
 void BM_RegisterSaveFirstRow(benchmark::State& state) {
     startProgram();
-    const double bare = bareMs(QStringLiteral("SELECT (SELECT sum(Deposit) - sum(Payment) FROM tb_GL WHERE Cleared), "
-                                              "(SELECT sum(Deposit) - sum(Payment) FROM tb_GL)"), 10);
     GL& w = forms::Form::get<GL>();
     w.Show();
     controls::FlexGrid& g = w.PaymentList;
     const int row = g.TextMatrix(1, GL::colPayment).isEmpty() ? 2 : 1;
+    const double bare = bareWrite(QStringLiteral("UPDATE tb_GL SET Payment = Payment WHERE TransNum = ") +
+                                      g.TextMatrix(row, GL::colKey),
+                                  10) +
+                        bareMs(QStringLiteral("SELECT sum(Payment), sum(Deposit), sum(Payment) FILTER (WHERE "
+                                              "Cleared = 1), sum(Deposit) FILTER (WHERE Cleared = 1) FROM tb_GL"),
+                               10);
     const vb::Currency pay = vb::ParseCurrency(g.TextMatrix(row, GL::colPayment));
     const vb::Currency cent = vb::Currency::fromRaw(100);
     int k = 0;
@@ -410,8 +448,10 @@ void BM_RegisterSaveFirstRow(benchmark::State& state) {
         });
     state.counters["rows"] = g.Rows() - 2;
     const QString end = w.lblEndBal.Caption();
+    const QString current = w.lblCurBal.Caption();
     forms::Form::unload<GL>();
     std::fprintf(stderr, "register ending balance %s\n", end.toUtf8().constData());
+    std::fprintf(stderr, "register current balance after the save %s\n", current.toUtf8().constData());
 }
 
 // The payments received of every client since the window's default date,
@@ -501,7 +541,7 @@ void BM_DocRegistryDeposits(benchmark::State& s) {
             Globals::PrintFilterField = QStringLiteral("Deposit");
             Globals::PrintFilterValue = QString();
         },
-        QStringLiteral("SELECT * FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
+        QStringLiteral("SELECT Date, Deposit, Notes FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
 }
 
 

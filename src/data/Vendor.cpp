@@ -253,20 +253,19 @@ bool Vendor::DeleteLedgerEntry(int32_t transNum) {
     }));
 }
 
-// Deposits less payments, payments read first; an empty sum counts 0.
+// A sum of the first row; an empty sum counts 0.
+vb::Currency Vendor::SumOf(const ado::RecordsetPtr& r, const char* field) {
+    if (r->Eof()) return vb::Currency();
+    const vb::Variant v = r->Fields(field).Value();
+    return v.isNull() ? vb::Currency() : vb::CCur(v);
+}
+
+// Deposits less payments, payments read first.
 vb::Currency Vendor::Balance(const QString& where) {
     // Both sums in one pass over the register.
     auto r = Read(QStringLiteral("select sum(Payment) as TotalPay, sum(deposit) as TotalDeposits from tb_GL") + where);
-    auto sum = [&](const char* field) {
-        vb::Currency total;
-        if (!r->Eof()) {
-            const vb::Variant v = r->Fields(field).Value();
-            if (!v.isNull()) total = vb::CCur(v);
-        }
-        return total;
-    };
-    const vb::Currency pay = sum("TotalPay");
-    const vb::Currency dep = sum("TotalDeposits");
+    const vb::Currency pay = SumOf(r, "TotalPay");
+    const vb::Currency dep = SumOf(r, "TotalDeposits");
     r->Close();
     return dep - pay;
 }
@@ -280,5 +279,20 @@ vb::Currency Vendor::LedgerEndBal() {
 vb::Currency Vendor::LedgerCurrentBal() {
     vb::Currency result;
     Trap("LedgerCurrentBal", [&] { result = Balance(QStringLiteral(" where cleared = true")); });
+    return result;
+}
+
+Vendor::LedgerBalances Vendor::LedgerBals() {
+    LedgerBalances result;
+    Trap("LedgerBals", [&] {
+        // The cleared sums over the same rows, in the same order, as a
+        // statement of their own gives them.
+        auto r = Read(QStringLiteral("select sum(Payment) as TotalPay, sum(deposit) as TotalDeposits, "
+                                     "sum(Payment) filter (where cleared = true) as ClearedPay, "
+                                     "sum(deposit) filter (where cleared = true) as ClearedDeposits from tb_GL"));
+        result.ending = SumOf(r, "TotalDeposits") - SumOf(r, "TotalPay");
+        result.current = SumOf(r, "ClearedDeposits") - SumOf(r, "ClearedPay");
+        r->Close();
+    });
     return result;
 }

@@ -69,10 +69,16 @@ public:
     // Deposits less payments: of every entry, and of the cleared entries.
     vb::Currency LedgerEndBal();
     vb::Currency LedgerCurrentBal();
+    // Both balances, in one pass over the register; 0 and 0 after an error.
+    struct LedgerBalances {
+        vb::Currency current, ending;
+    };
+    LedgerBalances LedgerBals();
 
 private:
     // Sets VendorNum; false after an error (already reported).
     bool GetNewVendorNum();
     QString CompanyOf(int32_t vendorNum);
     vb::Currency Balance(const QString& where);
+    static vb::Currency SumOf(const ado::RecordsetPtr& r, const char* field);
 };

@@ -1,5 +1,6 @@
 #include "reports/PrtRegistry.h"
 #include <memory>
+#include <vector>
 #include <QFrame>
 #include "data/Globals.h"
 #include "data/Vendor.h"
@@ -25,6 +26,20 @@ void separator(controls::Label& line) {
     line.setText(QString());
 }
 
+// The fields of a listing's row, looked up once for all its rows.
+std::vector<ado::Field> FieldsOf(ado::Recordset& rs, const QStringList& names) {
+    std::vector<ado::Field> fields;
+    fields.reserve(size_t(names.size()));
+    for (const QString& name : names) fields.push_back(rs.Fields(name));
+    return fields;
+}
+
+// The rows 1..rows of the table begun at the entries' height, 0.2in.
+void EntryRowHeights(printer::PageDocument& d, int32_t rows) {
+    const QVariant height(QStringLiteral("0.2in"));
+    for (int32_t r = 1; r <= rows; ++r) d.setTableCell(printer::tcRowHeight, r, height);
+}
+
 // One listing: a row per entry (cells from the fields, the amount field
 // last as currency text), then a blank row and the total row, the entry
 // rows 0.2in high. Cell by cell, so a name holding "|" or ";" stays whole.
@@ -32,21 +47,21 @@ void Listing(printer::PageDocument& d, int border, const QString& format, const 
              const QStringList& fields, const char* amountField, const QStringList& totalRow, int amountColumn) {
     const ado::RecordsetPtr rs = Globals::rsLedger;
     if (!rs) vb::Raise(vb::err::ObjectNotSet);
-    const QString amountName = QString::fromLatin1(amountField);
+    const std::vector<ado::Field> cells = FieldsOf(*rs, fields);
+    const ado::Field amountOf = rs->Fields(amountField);
     d.StartTable();
     d.setTableBorder(border);
     int32_t rows = 0;
     vb::Currency total;
-    {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            QStringList cells;
-            for (const QString& f : fields) cells << reports::DocText(rs->Fields(f).Value());
-            const vb::Currency amount = vb::CCur(rs->Fields(amountName).Value());
-            cells << vb::FormatCurrency(amount);
-            d.AddTableCells(format, header, cells);
-            total += amount;
-            ++rows;
-        }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QStringList row;
+        row.reserve(qsizetype(cells.size()) + 1);
+        for (const ado::Field& f : cells) row << reports::DocText(f.Value());
+        const vb::Currency amount = vb::CCur(amountOf.Value());
+        row << vb::FormatCurrency(amount);
+        d.AddTableCells(format, header, row);
+        total += amount;
+        ++rows;
     }
     if (rows > 0) {
         const int columns = static_cast<int>(totalRow.size());
@@ -54,7 +69,7 @@ void Listing(printer::PageDocument& d, int border, const QString& format, const 
         QStringList last = totalRow;
         last[amountColumn] = vb::FormatCurrency(total);
         d.AddTableCells(format, header, last);
-        for (int32_t r = 1; r <= rows; ++r) d.setTableCell(printer::tcRowHeight, r, QStringLiteral("0.2in"));
+        EntryRowHeights(d, rows);
     }
     d.EndTable();
     d.EndDoc();
@@ -288,20 +303,18 @@ void PrtRegistry::DepositPreview() {
         d.setTableBorder(printer::tbBoxHeader);
         int32_t rows = 0;
         vb::Currency total;
-        {
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                const vb::Currency amount = vb::CCur(rs->Fields(QStringLiteral("Deposit")).Value());
-                d.AddTableCells(format, header,
-                                {reports::DocText(rs->Fields(QStringLiteral("Date")).Value()), vb::FormatCurrency(amount),
-                                 reports::DocText(rs->Fields(QStringLiteral("Notes")).Value())});
-                total += amount;
-                ++rows;
-            }
+        const ado::Field date = rs->Fields("Date"), deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes");
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const vb::Currency amount = vb::CCur(deposit.Value());
+            d.AddTableCells(format, header,
+                            {reports::DocText(date.Value()), vb::FormatCurrency(amount), reports::DocText(notes.Value())});
+            total += amount;
+            ++rows;
         }
         if (rows > 0) {
             d.AddTableCells(format, header, {QString(), QString(), QString()});
             d.AddTableCells(format, header, {QStringLiteral("Total"), vb::FormatCurrency(total), QString()});
-            for (int32_t r = 1; r <= rows; ++r) d.setTableCell(printer::tcRowHeight, r, QStringLiteral("0.2in"));
+            EntryRowHeights(d, rows);
         }
         d.EndTable();
         d.EndDoc();

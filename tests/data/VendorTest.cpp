@@ -210,15 +210,27 @@ TEST(Vendor, RegisterBalancesAreDepositsLessPayments) {
     ProgramFolder folder;
     ScriptedMsgBox box;
     auto v = OpenVendor();
+    // Both in one pass give what each gives alone.
+    auto bothInOnePass = [&] {
+        const Vendor::LedgerBalances b = v->LedgerBals();
+        EXPECT_EQ(b.current, v->LedgerCurrentBal());
+        EXPECT_EQ(b.ending, v->LedgerEndBal());
+    };
+    bothInOnePass();
     EXPECT_EQ(v->LedgerEndBal().raw(), 0);
     EXPECT_EQ(v->LedgerCurrentBal().raw(), 0);
     FillRegister(folder);
+    bothInOnePass();
     // Deposits 500 + 40, payments 50+20+70+30+15 = 185.
     EXPECT_EQ(v->LedgerEndBal(), vb::Currency::fromLong(355));
     // Cleared: deposits 500 + 40, payments 50 + 70 + 15.
     EXPECT_EQ(v->LedgerCurrentBal(), vb::Currency::fromLong(405));
     folder.exec(QStringLiteral("update tb_GL set Payment = 0.1 where TransNum = 1001; update tb_GL set Payment = 0.2 where TransNum = 1003"));
     EXPECT_EQ(v->LedgerCurrentBal(), vb::Currency::fromRaw(5400000 - 1000 - 2000 - 150000));
+    bothInOnePass();
+    // A flag another program stored as -1 counts alike in both.
+    folder.exec(QStringLiteral("update tb_GL set Cleared = -1 where TransNum = 1002"));
+    bothInOnePass();
     EXPECT_TRUE(box.shown().empty());
 }
 

@@ -526,17 +526,30 @@ QString currencyText(Currency c, bool exact) {
     const uint64_t whole = rounded / kTen[places], fraction = rounded % kTen[places];
     const bool zero = rounded == 0;
     if (lt.plainGroups && lt.unitSplit) {
-        // Written straight into one text: the common case of every list.
+        // Sized first and written in place, one allocation per amount: the
+        // common case of every list, which formats thousands of amounts.
         const bool minus = negative && !zero;
-        QString out;
-        out.reserve(40);
-        out += minus ? lt.negativeBefore : lt.positiveBefore;
-        lt.appendGrouped(out, whole);
-        if (places > 0) {
-            out += lt.decimalPoint;
-            for (int k = places - 1; k >= 0; --k) out += QChar(char16_t(lt.zeroDigit + fraction / kTen[k] % 10));
+        const QString& before = minus ? lt.negativeBefore : lt.positiveBefore;
+        const QString& after = minus ? lt.negativeAfter : lt.positiveAfter;
+        char16_t digits[20];
+        int n = 0;
+        for (uint64_t v = whole; n == 0 || v != 0; v /= 10) digits[n++] = char16_t(lt.zeroDigit + v % 10);
+        const qsizetype groups = (n - 1) / 3;
+        QString out(before.size() + n + groups * lt.groupSeparator.size() +
+                        (places > 0 ? lt.decimalPoint.size() + places : 0) + after.size(),
+                    Qt::Uninitialized);
+        QChar* p = out.data();
+        auto put = [&p](const QString& t) { p = std::copy(t.cbegin(), t.cend(), p); };
+        put(before);
+        for (int k = n - 1; k >= 0; --k) {
+            *p++ = QChar(digits[k]);
+            if (k > 0 && k % 3 == 0) put(lt.groupSeparator);
         }
-        out += minus ? lt.negativeAfter : lt.positiveAfter;
+        if (places > 0) {
+            put(lt.decimalPoint);
+            for (int k = places - 1; k >= 0; --k) *p++ = QChar(char16_t(lt.zeroDigit + fraction / kTen[k] % 10));
+        }
+        put(after);
         return out;
     }
     QString amount = lt.plainGroups ? lt.groupedWhole(whole) : loc.toString(qulonglong(whole));
