@@ -26,6 +26,7 @@
 #include "BusinessFile.h"
 #include "ado/Connection.h"
 #include "books/GL.h"
+#include "customers/CustInvoices.h"
 #include "customers/Receipts.h"
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
@@ -456,8 +457,24 @@ void BM_DocInventory(benchmark::State& s) {
                              QStringLiteral("SELECT i.*, c.Description FROM tb_Inventory i JOIN tb_InvCategories c ON "
                                             "c.CatNum = i.CatNum ORDER BY c.Description, i.Description"));
 }
-void BM_DocInventorySales(benchmark::State& s) { openReport<PrtInventorySales>(s, "PrtInventorySales"); }
-void BM_DocInventoryBestSales(benchmark::State& s) { openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales"); }
+// Inventory sales of the documents' default period (1 January 2001 through
+// today), every item sold with its category. Bare: the period's lines summed
+// by item, then joined (faster than taking the lines by invoice number IN the
+// period's invoices, and than the lines grouped after the join).
+QString bareInventorySales() {
+    return QStringLiteral("SELECT s.ItemNum, c.Description, v.Description, s.Qty, s.TotalSales FROM (SELECT t.ItemNum, "
+                          "sum(t.Qty) AS Qty, sum(t.Amount) AS TotalSales FROM tb_Invoice i JOIN tb_trans t ON "
+                          "t.InvoiceNum = i.InvoiceNum WHERE i.Date >= '2001-01-01 00:00:00' AND i.Date < ") +
+           iso(vb::Today() + 1) +
+           QStringLiteral(" GROUP BY t.ItemNum) s JOIN tb_Inventory v ON v.ItemNum = s.ItemNum JOIN tb_InvCategories c "
+                          "ON c.CatNum = v.CatNum");
+}
+void BM_DocInventorySales(benchmark::State& s) {
+    openReport<PrtInventorySales>(s, "PrtInventorySales", {}, bareInventorySales());
+}
+void BM_DocInventoryBestSales(benchmark::State& s) {
+    openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales", {}, bareInventorySales());
+}
 void BM_DocBackOrders(benchmark::State& s) {
     openReport<PrtBackOrders>(s, "PrtBackOrders", [] {
         Invoice& inv = *Globals::SharedInvoice;
@@ -497,6 +514,52 @@ void BM_DocRegistryDeposits(benchmark::State& s) {
         QStringLiteral("SELECT * FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
 }
 
+// ---- The sales list ----
+
+// The best of several bare statements returning the same rows.
+double bestBare(const QStringList& candidates, int repeats) {
+    double best = 1e300;
+    for (const QString& sql : candidates) best = std::min(best, bareMs(sql, repeats));
+    return best;
+}
+
+// The sales list of every client since a date, from the Go click to the
+// filled grid. Bare: the same rows and order, each invoice's line sum read
+// from the covering line index, or every line summed once and joined.
+void salesList(benchmark::State& state, const vb::Date& since) {
+    startProgram();
+    CustInvoices& w = forms::Form::get<CustInvoices>();
+    w.Show();
+    w.CmbInvoice.setText(QStringLiteral("All Clients"));
+    w.txtSinceDate.setDateValue(since);
+    const QString cols = QStringLiteral("SELECT c.CustNum, c.Lname, c.Fname, i.Date, i.InvoiceNum, i.Discount, "
+                                        "i.ShippingCharge, i.Interest, i.Tax, ");
+    const QString where = QStringLiteral(" WHERE i.Date >= ") + iso(since.datePart() + 1) +
+                          QStringLiteral(" ORDER BY i.InvoiceNum DESC");
+    const double bare = bestBare(
+        {cols + QStringLiteral("(SELECT sum(t.Amount) FROM tb_trans t WHERE t.InvoiceNum = i.InvoiceNum), "
+                               "i.Description FROM tb_Invoice i JOIN tb_Client c ON c.CustNum = i.CustNum") + where,
+         cols + QStringLiteral("t.L, i.Description FROM tb_Invoice i JOIN tb_Client c ON c.CustNum = i.CustNum "
+                               "LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum) t "
+                               "ON t.InvoiceNum = i.InvoiceNum") + where},
+        5);
+    timed(state, [&] { w.btnGo_Click(); }, bare);
+    state.counters["rows"] = w.InvoiceList.Rows() - 1;
+    // Every cell of the grid, so two builds can be compared.
+    uint64_t h = 1469598103934665603ULL;
+    for (int r = 0; r < w.InvoiceList.Rows(); ++r)
+        for (int c = 0; c < w.InvoiceList.Cols(); ++c) {
+            for (const char ch : w.InvoiceList.TextMatrix(r, c).toUtf8()) h = (h ^ uint8_t(ch)) * 1099511628211ULL;
+            h = (h ^ 0xFF) * 1099511628211ULL;
+        }
+    std::fprintf(stderr, "digest sales list since %s rows %d hash %016llx\n", since.toIsoString().toUtf8().constData(),
+                 w.InvoiceList.Rows() - 1, (unsigned long long)h);
+    forms::Form::unload<CustInvoices>();
+}
+
+void BM_SalesListSinceJanuary(benchmark::State& s) { salesList(s, vb::Date::fromYmd(vb::Today().year(), 1, 1)); }
+void BM_SalesListEveryInvoice(benchmark::State& s) { salesList(s, vb::Date::fromYmd(2000, 1, 1)); }
+
 } // namespace
 
 BENCHMARK(BM_FiguresAsBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -518,5 +581,8 @@ BENCHMARK(BM_DocBackOrdered)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_DocInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocReceipt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocRegistryDeposits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK(BM_SalesListSinceJanuary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SalesListEveryInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, [] { folder(); }); }
