@@ -524,24 +524,33 @@ double bestBare(const QStringList& candidates, int repeats) {
 }
 
 // The sales list of every client since a date, from the Go click to the
-// filled grid. Bare: the same rows and order, each invoice's line sum read
-// from the covering line index, or every line summed once and joined.
+// filled grid. Bare: the same rows and order, the best of: each invoice's
+// line sum read from the covering line index (the invoices walked by number,
+// by date, or by number from the first one of the period), or every line
+// summed once and joined.
 void salesList(benchmark::State& state, const vb::Date& since) {
     startProgram();
     CustInvoices& w = forms::Form::get<CustInvoices>();
     w.Show();
     w.CmbInvoice.setText(QStringLiteral("All Clients"));
     w.txtSinceDate.setDateValue(since);
+    const QString from = iso(since.datePart() + 1);
     const QString cols = QStringLiteral("SELECT c.CustNum, c.Lname, c.Fname, i.Date, i.InvoiceNum, i.Discount, "
                                         "i.ShippingCharge, i.Interest, i.Tax, ");
-    const QString where = QStringLiteral(" WHERE i.Date >= ") + iso(since.datePart() + 1) +
-                          QStringLiteral(" ORDER BY i.InvoiceNum DESC");
+    const QString lineSum =
+        QStringLiteral("(SELECT sum(t.Amount) FROM tb_trans t WHERE t.InvoiceNum = i.InvoiceNum), i.Description ");
+    const QString client = QStringLiteral(" JOIN tb_Client c ON c.CustNum = i.CustNum");
+    const QString where = QStringLiteral(" WHERE i.Date >= ") + from;
+    const QString order = QStringLiteral(" ORDER BY i.InvoiceNum DESC");
     const double bare = bestBare(
-        {cols + QStringLiteral("(SELECT sum(t.Amount) FROM tb_trans t WHERE t.InvoiceNum = i.InvoiceNum), "
-                               "i.Description FROM tb_Invoice i JOIN tb_Client c ON c.CustNum = i.CustNum") + where,
-         cols + QStringLiteral("t.L, i.Description FROM tb_Invoice i JOIN tb_Client c ON c.CustNum = i.CustNum "
-                               "LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum) t "
-                               "ON t.InvoiceNum = i.InvoiceNum") + where},
+        {cols + lineSum + QStringLiteral("FROM tb_Invoice i") + client + where + order,
+         cols + lineSum + QStringLiteral("FROM tb_Invoice i INDEXED BY ix_Invoice_Date") + client + where + order,
+         cols + lineSum + QStringLiteral("FROM tb_Invoice i") + client + where +
+             QStringLiteral(" AND i.InvoiceNum >= (SELECT min(+InvoiceNum) FROM tb_Invoice WHERE Date >= ") + from +
+             QStringLiteral(")") + order,
+         cols + QStringLiteral("t.L, i.Description FROM tb_Invoice i") + client +
+             QStringLiteral(" LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum) t "
+                            "ON t.InvoiceNum = i.InvoiceNum") + where + order},
         5);
     timed(state, [&] { w.btnGo_Click(); }, bare);
     state.counters["rows"] = w.InvoiceList.Rows() - 1;

@@ -23,6 +23,8 @@ void closeIfOpen(const ado::RecordsetPtr& r) {
 // The grid of the sales window, set up empty (header only) with its layout.
 controls::FlexGrid& prepareGrid() {
     auto& grid = forms::Form::get<CustInvoices>().InvoiceList;
+    // The rows of the last list go first, so clearing walks the header alone.
+    grid.setRows(1);
     grid.Clear();
     grid.setFormatString(QStringLiteral("Date|Invoice#|Customer#|Last|Name|>Charges|Description"));
     const int widths[] = {1000, 800, 0, 0, 2000, 1000, 2000};
@@ -44,16 +46,19 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    const int first = grid.Rows();
-    int r = first;
-    grid.setRows(first + int(list->RecordCount()));
+    const int top = grid.Rows();
+    int r = top;
+    grid.setRows(top + int(list->RecordCount()));
     try {
         for (; !list->Eof(); list->MoveNext(), ++r) {
             const vb::Variant date = fDate.Value();
             if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
             grid.setTextMatrix(r, 1, fNum.Value().str());
             grid.setTextMatrix(r, 2, fCust.Value().str());
-            grid.setTextMatrix(r, 4, fL.Value().str() + QStringLiteral(", ") + fF.Value().str());
+            const QString last = fL.Value().str(), first = fF.Value().str();
+            QString name;
+            name.reserve(last.size() + 2 + first.size());
+            grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
             grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
                                                                                fShip.Value(), fInt.Value(),
                                                                                fTax.Value())));

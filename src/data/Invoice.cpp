@@ -138,9 +138,18 @@ ado::RecordsetPtr Invoice::AllPayments(vb::Date SinceDate, int32_t CustNum) {
 ado::RecordsetPtr Invoice::GetAllInvoices(vb::Date SinceDate) {
     ado::RecordsetPtr result;
     Trap("GetAllInvoices", [&] {
+        // Invoices are numbered as they are entered, so the period's invoices
+        // mostly lie above the lowest number among them (found on the date
+        // index: "+ 0" keeps the engine from walking the numbers up to it):
+        // the list walks the numbers down to that one instead of every
+        // invoice on file. The date test still decides which are listed.
+        const ado::DayRange period = ado::DayRange::After(SinceDate);
         const QString sql = QString::fromLatin1(kInvoiceSelect) + QString::fromLatin1(kInvoiceFrom) +
-                            ado::DayRange::After(SinceDate).Sql(QStringLiteral("tb_invoice.date")) +
-                            QStringLiteral(" order by tb_Invoice.InvoiceNum desc;");
+                            period.Sql(QStringLiteral("tb_invoice.date")) +
+                            QStringLiteral(" and tb_Invoice.InvoiceNum >= (SELECT Min(First.InvoiceNum + 0) FROM "
+                                           "tb_Invoice AS First WHERE ") +
+                            period.Sql(QStringLiteral("First.[Date]")) +
+                            QStringLiteral(") order by tb_Invoice.InvoiceNum desc;");
         result = List(sql);
     });
     return result;
