@@ -32,6 +32,7 @@
 #include "customers/CustSearch.h"
 #include "customers/InvoiceDetail.h"
 #include "customers/Profile.h"
+#include "customers/CustInvoices.h"
 #include "customers/Receipts.h"
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
@@ -503,8 +504,24 @@ void BM_DocInventory(benchmark::State& s) {
                              QStringLiteral("SELECT i.*, c.Description FROM tb_Inventory i JOIN tb_InvCategories c ON "
                                             "c.CatNum = i.CatNum ORDER BY c.Description, i.Description"));
 }
-void BM_DocInventorySales(benchmark::State& s) { openReport<PrtInventorySales>(s, "PrtInventorySales"); }
-void BM_DocInventoryBestSales(benchmark::State& s) { openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales"); }
+// Inventory sales of the documents' default period (1 January 2001 through
+// today), every item sold with its category. Bare: the period's lines summed
+// by item, then joined (faster than taking the lines by invoice number IN the
+// period's invoices, and than the lines grouped after the join).
+QString bareInventorySales() {
+    return QStringLiteral("SELECT s.ItemNum, c.Description, v.Description, s.Qty, s.TotalSales FROM (SELECT t.ItemNum, "
+                          "sum(t.Qty) AS Qty, sum(t.Amount) AS TotalSales FROM tb_Invoice i JOIN tb_trans t ON "
+                          "t.InvoiceNum = i.InvoiceNum WHERE i.Date >= '2001-01-01 00:00:00' AND i.Date < ") +
+           iso(vb::Today() + 1) +
+           QStringLiteral(" GROUP BY t.ItemNum) s JOIN tb_Inventory v ON v.ItemNum = s.ItemNum JOIN tb_InvCategories c "
+                          "ON c.CatNum = v.CatNum");
+}
+void BM_DocInventorySales(benchmark::State& s) {
+    openReport<PrtInventorySales>(s, "PrtInventorySales", {}, bareInventorySales());
+}
+void BM_DocInventoryBestSales(benchmark::State& s) {
+    openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales", {}, bareInventorySales());
+}
 void BM_DocBackOrders(benchmark::State& s) {
     openReport<PrtBackOrders>(s, "PrtBackOrders", [] {
         Invoice& inv = *Globals::SharedInvoice;
@@ -600,6 +617,61 @@ void BM_WindowBackOrders(benchmark::State& s) {
                                                "c.CustNum = i.CustNum WHERE t.Backorder < 0 AND t.Ordered IS NULL "
                                                "ORDER BY t.TransNum"));
 }
+// ---- The sales list ----
+
+// The best of several bare statements returning the same rows.
+double bestBare(const QStringList& candidates, int repeats) {
+    double best = 1e300;
+    for (const QString& sql : candidates) best = std::min(best, bareMs(sql, repeats));
+    return best;
+}
+
+// The sales list of every client since a date, from the Go click to the
+// filled grid. Bare: the same rows and order, the best of: each invoice's
+// line sum read from the covering line index (the invoices walked by number,
+// by date, or by number from the first one of the period), or every line
+// summed once and joined.
+void salesList(benchmark::State& state, const vb::Date& since) {
+    startProgram();
+    CustInvoices& w = forms::Form::get<CustInvoices>();
+    w.Show();
+    w.CmbInvoice.setText(QStringLiteral("All Clients"));
+    w.txtSinceDate.setDateValue(since);
+    const QString from = iso(since.datePart() + 1);
+    const QString cols = QStringLiteral("SELECT c.CustNum, c.Lname, c.Fname, i.Date, i.InvoiceNum, i.Discount, "
+                                        "i.ShippingCharge, i.Interest, i.Tax, ");
+    const QString lineSum =
+        QStringLiteral("(SELECT sum(t.Amount) FROM tb_trans t WHERE t.InvoiceNum = i.InvoiceNum), i.Description ");
+    const QString client = QStringLiteral(" JOIN tb_Client c ON c.CustNum = i.CustNum");
+    const QString where = QStringLiteral(" WHERE i.Date >= ") + from;
+    const QString order = QStringLiteral(" ORDER BY i.InvoiceNum DESC");
+    const double bare = bestBare(
+        {cols + lineSum + QStringLiteral("FROM tb_Invoice i") + client + where + order,
+         cols + lineSum + QStringLiteral("FROM tb_Invoice i INDEXED BY ix_Invoice_Date") + client + where + order,
+         cols + lineSum + QStringLiteral("FROM tb_Invoice i") + client + where +
+             QStringLiteral(" AND i.InvoiceNum >= (SELECT min(+InvoiceNum) FROM tb_Invoice WHERE Date >= ") + from +
+             QStringLiteral(")") + order,
+         cols + QStringLiteral("t.L, i.Description FROM tb_Invoice i") + client +
+             QStringLiteral(" LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum) t "
+                            "ON t.InvoiceNum = i.InvoiceNum") + where + order},
+        5);
+    timed(state, [&] { w.btnGo_Click(); }, bare);
+    state.counters["rows"] = w.InvoiceList.Rows() - 1;
+    // Every cell of the grid, so two builds can be compared.
+    uint64_t h = 1469598103934665603ULL;
+    for (int r = 0; r < w.InvoiceList.Rows(); ++r)
+        for (int c = 0; c < w.InvoiceList.Cols(); ++c) {
+            for (const char ch : w.InvoiceList.TextMatrix(r, c).toUtf8()) h = (h ^ uint8_t(ch)) * 1099511628211ULL;
+            h = (h ^ 0xFF) * 1099511628211ULL;
+        }
+    std::fprintf(stderr, "digest sales list since %s rows %d hash %016llx\n", since.toIsoString().toUtf8().constData(),
+                 w.InvoiceList.Rows() - 1, (unsigned long long)h);
+    forms::Form::unload<CustInvoices>();
+}
+
+void BM_SalesListSinceJanuary(benchmark::State& s) { salesList(s, vb::Date::fromYmd(vb::Today().year(), 1, 1)); }
+void BM_SalesListEveryInvoice(benchmark::State& s) { salesList(s, vb::Date::fromYmd(2000, 1, 1)); }
+
 } // namespace
 
 BENCHMARK(BM_FiguresAsBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -628,5 +700,7 @@ BENCHMARK(BM_WindowInvoiceEditor)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_WindowInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowVendors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SalesListSinceJanuary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SalesListEveryInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, [] { folder(); }); }

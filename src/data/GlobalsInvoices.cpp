@@ -23,6 +23,8 @@ void closeIfOpen(const ado::RecordsetPtr& r) {
 // The grid of the sales window, set up empty (header only) with its layout.
 controls::FlexGrid& prepareGrid() {
     auto& grid = forms::Form::get<CustInvoices>().InvoiceList;
+    // The rows of the last list go first, so clearing walks the header alone.
+    grid.setRows(1);
     grid.Clear();
     grid.setFormatString(QStringLiteral("Date|Invoice#|Customer#|Last|Name|>Charges|Description"));
     const int widths[] = {1000, 800, 0, 0, 2000, 1000, 2000};
@@ -33,25 +35,39 @@ controls::FlexGrid& prepareGrid() {
 // One grid row per invoice: date, number, client, an empty column, name,
 // charges (the invoice's own total, as every other window shows it) and
 // description. The list becomes the shared one, read to its end and closed.
+// The rows are made at once and each cell written in place: a list of every
+// invoice is tens of thousands of rows.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     rsInvoices = list;
     if (!list) vb::Raise(vb::err::ObjectNotSet);
     const controls::FlexGrid::RedrawOff redrawOff(grid);
-    const QChar tab(u'\t');
     if (!list->Eof()) list->MoveFirst();
     auto fDate = list->Fields("InvoiceDate"), fNum = list->Fields("InvoiceNum"), fCust = list->Fields("CustNum"),
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    while (!list->Eof()) {
-        const vb::Variant date = fDate.Value();
-        const QString dateText = date.isNull() ? QString() : vb::DateToText(vb::CDate(date));
-        const vb::Currency charges =
-            Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(), fShip.Value(), fInt.Value(), fTax.Value());
-        grid.AddItem(dateText + tab + fNum.Value().str() + tab + fCust.Value().str() + tab + QString() + tab +
-                     fL.Value().str() + QStringLiteral(", ") + fF.Value().str() + tab +
-                     vb::FormatCurrency(charges) + tab + fDesc.Value().str());
-        list->MoveNext();
+    const int top = grid.Rows();
+    int r = top;
+    grid.setRows(top + int(list->RecordCount()));
+    try {
+        for (; !list->Eof(); list->MoveNext(), ++r) {
+            const vb::Variant date = fDate.Value();
+            if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
+            grid.setTextMatrix(r, 1, fNum.Value().str());
+            grid.setTextMatrix(r, 2, fCust.Value().str());
+            const QString last = fL.Value().str(), first = fF.Value().str();
+            QString name;
+            name.reserve(last.size() + 2 + first.size());
+            grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
+            grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
+                                                                               fShip.Value(), fInt.Value(),
+                                                                               fTax.Value())));
+            grid.setTextMatrix(r, 6, fDesc.Value().str());
+        }
+    } catch (...) {
+        // The rows read so far stay listed, as they would have been added.
+        grid.setRows(r);
+        throw;
     }
     list->Close();
 }

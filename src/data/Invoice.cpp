@@ -56,17 +56,17 @@ int32_t heldLong(const QString& s) {
 // Jet's `field & ""`.
 QString text(const ado::Field& f) { return f.Value().str(); }
 
+// The sales list: each invoice's line sum read from the covering line index
+// by a correlated subquery (NULL for an invoice without lines), rather than
+// every joined line grouped by ten columns.
 const char* const kInvoiceSelect =
     "SELECT tb_Client.CustNum, tb_Client.Lname as Lname, tb_Client.Fname as Fname, tb_Invoice.Date as InvoiceDate, "
     "tb_Invoice.InvoiceNum as InvoiceNum, tb_Invoice.Discount as Discount, tb_Invoice.ShippingCharge as ShippingCharge, "
-    "tb_Invoice.Interest as Interest, tb_Invoice.Tax as Tax, Sum(tb_trans.amount) AS Charge, "
+    "tb_Invoice.Interest as Interest, tb_Invoice.Tax as Tax, "
+    "(SELECT Sum(tb_trans.amount) FROM tb_trans WHERE tb_trans.InvoiceNum = tb_Invoice.InvoiceNum) AS Charge, "
     "tb_Invoice.Description as Description ";
 const char* const kInvoiceFrom =
-    "FROM (tb_Client inner JOIN tb_Invoice ON tb_Client.CustNum = tb_Invoice.CustNum) "
-    "left JOIN tb_trans ON tb_Invoice.InvoiceNum = tb_trans.InvoiceNum ";
-const char* const kInvoiceGroup =
-    "GROUP BY tb_Client.CustNum, tb_Client.Lname, tb_Client.Fname, tb_Invoice.Date, tb_Invoice.InvoiceNum, "
-    "tb_Invoice.Discount, tb_Invoice.ShippingCharge, tb_Invoice.Interest, tb_Invoice.Tax, tb_Invoice.Description HAVING ";
+    "FROM tb_Client inner JOIN tb_Invoice ON tb_Client.CustNum = tb_Invoice.CustNum WHERE ";
 
 const char* const kBackOrderSelect =
     "SELECT tb_trans.TransNum as TransNum, tb_trans.InvoiceNum as InvoiceNum, tb_trans.ItemNum as ItemNum, "
@@ -138,10 +138,18 @@ ado::RecordsetPtr Invoice::AllPayments(vb::Date SinceDate, int32_t CustNum) {
 ado::RecordsetPtr Invoice::GetAllInvoices(vb::Date SinceDate) {
     ado::RecordsetPtr result;
     Trap("GetAllInvoices", [&] {
+        // Invoices are numbered as they are entered, so the period's invoices
+        // mostly lie above the lowest number among them (found on the date
+        // index: "+ 0" keeps the engine from walking the numbers up to it):
+        // the list walks the numbers down to that one instead of every
+        // invoice on file. The date test still decides which are listed.
+        const ado::DayRange period = ado::DayRange::After(SinceDate);
         const QString sql = QString::fromLatin1(kInvoiceSelect) + QString::fromLatin1(kInvoiceFrom) +
-                            QString::fromLatin1(kInvoiceGroup) +
-                            ado::DayRange::After(SinceDate).Sql(QStringLiteral("tb_invoice.date")) +
-                            QStringLiteral(" order by tb_Invoice.InvoiceNum desc;");
+                            period.Sql(QStringLiteral("tb_invoice.date")) +
+                            QStringLiteral(" and tb_Invoice.InvoiceNum >= (SELECT Min(First.InvoiceNum + 0) FROM "
+                                           "tb_Invoice AS First WHERE ") +
+                            period.Sql(QStringLiteral("First.[Date]")) +
+                            QStringLiteral(") order by tb_Invoice.InvoiceNum desc;");
         result = List(sql);
     });
     return result;
@@ -151,7 +159,7 @@ ado::RecordsetPtr Invoice::GetCustInvoices(int32_t CustNum, vb::Date SinceDate) 
     ado::RecordsetPtr result;
     Trap("GetCustInvoices", [&] {
         const QString sql = QString::fromLatin1(kInvoiceSelect) + QString::fromLatin1(kInvoiceFrom) +
-                            QString::fromLatin1(kInvoiceGroup) + QStringLiteral("(((tb_Client.CustNum)=") +
+                            QStringLiteral("(((tb_Client.CustNum)=") +
                             SqlLong(CustNum) + QStringLiteral(") and ") +
                             ado::DayRange::After(SinceDate).Sql(QStringLiteral("tb_invoice.date")) +
                             QStringLiteral(") order by tb_Invoice.InvoiceNum desc;");

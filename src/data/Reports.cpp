@@ -53,15 +53,20 @@ vb::Currency Reports::Receipts() {
 ado::RecordsetPtr Reports::rsInventorySales() {
     ado::RecordsetPtr result;
     Trap("rsInventorySales", [&] {
+        // The period's lines are summed by item first, so the inventory and
+        // category rows are joined once per item, not once per line; items
+        // come in item order, as the grouping by item gave them.
         result = List(
             QStringLiteral("SELECT tb_Inventory.ItemNum as ItemNum, tb_InvCategories.Description as Category, "
-                           "tb_Inventory.Description as Description, Sum(tb_trans.Qty) AS Qty, "
+                           "tb_Inventory.Description as Description, Sold.Qty AS Qty, Sold.TotalSales AS TotalSales "
+                           "FROM ((SELECT tb_trans.ItemNum AS ItemNum, Sum(tb_trans.Qty) AS Qty, "
                            "Sum(tb_trans.Amount) AS TotalSales "
-                           "FROM ((tb_trans INNER JOIN tb_Inventory ON tb_trans.ItemNum = tb_Inventory.ItemNum) "
-                           "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum) "
-                           "INNER JOIN tb_Invoice ON tb_trans.InvoiceNum = tb_Invoice.InvoiceNum "
+                           "FROM tb_trans INNER JOIN tb_Invoice ON tb_trans.InvoiceNum = tb_Invoice.InvoiceNum "
                            "where ") + Period(QStringLiteral("tb_Invoice.Date")) +
-            QStringLiteral(" GROUP BY tb_Inventory.ItemNum, tb_InvCategories.Description, tb_Inventory.Description;"));
+            QStringLiteral(" GROUP BY tb_trans.ItemNum) AS Sold "
+                           "INNER JOIN tb_Inventory ON Sold.ItemNum = tb_Inventory.ItemNum) "
+                           "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum "
+                           "ORDER BY tb_Inventory.ItemNum;"));
     });
     return result;
 }

@@ -167,6 +167,20 @@ TEST_F(SalesLoaderTest, AllClientsListKeepsTheClientNumberAndTakesTheFirstName) 
     EXPECT_EQ(Form::get<CustInvoices>().lblBalDue.Caption(), "untouched");
 }
 
+TEST_F(SalesLoaderTest, AnInvoiceWhoseTotalCannotBeMadeEndsTheListAfterTheRowsBeforeIt) {
+    client(1001, "John", "Smith");
+    invoice(1001, 1001, "2026-02-01");
+    invoice(1002, 1001, "2026-02-02");
+    invoice(1003, 1001, "2026-02-03");
+    folder.exec("update tb_Invoice set tax = 'x' where InvoiceNum = 1002");
+    Form::get<CustInvoices>().txtSinceDate.setText("01/01/26");
+    boxes.expect(vb::vbOK);
+    Globals::GetAllInvoices();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(grid().TextMatrix(1, 1), "1003");
+}
+
 TEST_F(SalesLoaderTest, BadSinceDateIsReportedByTheAllClientsLoader) {
     client(1001, "John", "Smith");
     invoice(1001, 1001, "2026-02-01");

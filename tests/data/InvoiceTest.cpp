@@ -765,12 +765,13 @@ TEST(InvoiceLists, TheDaysAfterTheSinceDateHighestFirstWithoutLinesAndWithoutOrp
     addInvoice(o.folder, 2003, 1002, "2024-03-02 00:00:00");
     addInvoice(o.folder, 2004, 9999, "2024-03-02 00:00:00");   // no client row
     addInvoice(o.folder, 2005, 1001, "2024-04-01 00:00:00");
+    addInvoice(o.folder, 1999, 1002, "2024-03-05 00:00:00");   // numbered below the period's others
     addLine(o.folder, 5001, 2003, 1, 1, "1.25");
     addLine(o.folder, 5002, 2003, 1, 1, "2.5");
     const vb::Date since = vb::Date::fromYmd(2024, 3, 1);
 
     auto all = o.inv.GetAllInvoices(since);
-    EXPECT_EQ(column(all, "InvoiceNum"), std::vector<int>({2005, 2003}));
+    EXPECT_EQ(column(all, "InvoiceNum"), std::vector<int>({2005, 2003, 1999}));
     all->MoveFirst();
     EXPECT_TRUE(all->Fields("Charge").Value().isNull());
     all->MoveNext();
