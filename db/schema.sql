@@ -142,13 +142,13 @@ CREATE TABLE tb_Shipping (service TEXT COLLATE NOCASE, [option] TEXT COLLATE NOC
 -- times per invoice.
 CREATE VIEW ClientBals AS
 WITH
+ Lines AS (
+  SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum),
  Inv AS MATERIALIZED (
   SELECT i.CustNum AS CustNum, IFNULL(i.discount,0) AS D,
          IFNULL(l.L,0) * 10000.0 AS Lv, IFNULL(i.shippingcharge,0) * 10000.0 AS Sv,
          IFNULL(i.interest,0) * 10000.0 AS Iv, IFNULL(i.tax,0) * 10000.0 AS Xv
-  FROM tb_Invoice i
-  LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum) l
-         ON l.InvoiceNum = i.InvoiceNum
+  FROM tb_Invoice i LEFT JOIN Lines l ON l.InvoiceNum = i.InvoiceNum
   WHERE i.Date > '1981-01-01 00:00:00'
     AND i.Date < datetime('now','localtime','start of day','+1 day')),
  Rounded AS MATERIALIZED (
