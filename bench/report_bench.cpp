@@ -103,6 +103,16 @@ struct BusinessFolder {
                          std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
         }
 #endif
+        // A file made before the view's present form gets it now, once, as
+        // the program's first balance read would, so bare reads of the view
+        // time the form the program reads.
+        {
+            Client c;
+            c.InitAccess(file);
+            c.OpenCn();
+            if (const ado::RecordsetPtr rs = c.ClientBals()) rs->Close();
+            c.CloseCn();
+        }
         const QString p = dir.path();
         forms::setAppPathProvider([p] { return p; });
         vb::setClock([] { return QDateTime(business::kToday, QTime(9, 0)); });
@@ -672,6 +682,114 @@ void salesList(benchmark::State& state, const vb::Date& since) {
 void BM_SalesListSinceJanuary(benchmark::State& s) { salesList(s, vb::Date::fromYmd(vb::Today().year(), 1, 1)); }
 void BM_SalesListEveryInvoice(benchmark::State& s) { salesList(s, vb::Date::fromYmd(2000, 1, 1)); }
 
+// ---- The ClientBals view: the program's read of it, and the windows and
+// documents that wait on it, against its levels computed bare. ----
+
+// A value rounded to a whole number, halves to even, as the view writes it.
+QString halfEven(const QString& v) {
+    return QStringLiteral("(CAST(%1 AS INTEGER) + CASE WHEN abs(%1 - CAST(%1 AS INTEGER)) > 0.5 THEN (CASE WHEN %1 < 0 "
+                          "THEN -1 ELSE 1 END) WHEN abs(%1 - CAST(%1 AS INTEGER)) = 0.5 THEN CAST(%1 AS INTEGER) % 2 "
+                          "ELSE 0 END)").arg(v);
+}
+
+// The balance levels (invoice amounts, each rounded, invoice totals, sales
+// and payments per client, the balance, the one shown) each computed once:
+// as materialized steps, or as steps SQLite runs as co-routines feeding the
+// next (materialized = false). Ends in Shown(CustNum, Fullname, B).
+QString balanceLevels(bool materialized) {
+    const QString as = materialized ? QStringLiteral(" AS MATERIALIZED (") : QStringLiteral(" AS (");
+    const QString end = materialized ? QStringLiteral(")") : QStringLiteral(" LIMIT -1 OFFSET 0)");
+    const QString tomorrow = QStringLiteral("datetime('now','localtime','start of day','+1 day')");
+    return QStringLiteral("WITH Inv") + as +
+           QStringLiteral("SELECT i.CustNum AS CustNum, IFNULL(i.discount,0) AS D, IFNULL(l.L,0) * 10000.0 AS Lv, "
+                          "IFNULL(i.shippingcharge,0) * 10000.0 AS Sv, IFNULL(i.interest,0) * 10000.0 AS Iv, "
+                          "IFNULL(i.tax,0) * 10000.0 AS Xv FROM tb_Invoice i LEFT JOIN (SELECT InvoiceNum, "
+                          "sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum) l ON l.InvoiceNum = i.InvoiceNum "
+                          "WHERE i.Date > '1981-01-01 00:00:00' AND i.Date < ") + tomorrow + end +
+           QStringLiteral(", Rounded") + as + QStringLiteral("SELECT CustNum, D, ") + halfEven("Lv") +
+           QStringLiteral(" / 10000.0 AS L, ") + halfEven("Sv") + QStringLiteral(" / 10000.0 AS S, ") + halfEven("Iv") +
+           QStringLiteral(" / 10000.0 AS I, ") + halfEven("Xv") + QStringLiteral(" / 10000.0 AS X FROM Inv") + end +
+           QStringLiteral(", Totals") + as +
+           QStringLiteral("SELECT CustNum, (((L - L * (D / 100.0)) + S) + I + X) * 10000.0 AS T FROM Rounded") + end +
+           QStringLiteral(", Sales AS (SELECT CustNum, sum(") + halfEven("T") +
+           QStringLiteral(") AS Sales FROM Totals GROUP BY CustNum), Paid AS (SELECT CustNum, sum(Amount) AS Paid FROM "
+                          "tb_Receive WHERE Date < ") + tomorrow + QStringLiteral(" GROUP BY CustNum), Owed") + as +
+           QStringLiteral("SELECT c.CustNum AS CustNum, (IFNULL(c.Lname,'') || ', ' || IFNULL(c.Fname,'')) COLLATE "
+                          "NOCASE AS Fullname, (IFNULL(s.Sales,0) / 10000.0 - IFNULL(p.Paid,0)) * 10000.0 AS V FROM "
+                          "tb_Client c LEFT JOIN Sales s ON s.CustNum = c.CustNum LEFT JOIN Paid p ON p.CustNum = "
+                          "c.CustNum") + end +
+           QStringLiteral(", Shown") + as + QStringLiteral("SELECT CustNum, Fullname, ") + halfEven("V") +
+           QStringLiteral(" AS B FROM Owed") + end + QLatin1Char(' ');
+}
+
+// The owing clients by name, from the levels; tail joins more to Shown b.
+QString bareBalances(bool materialized, const QString& columns = {}, const QString& tail = {}) {
+    return balanceLevels(materialized) + QStringLiteral("SELECT b.CustNum, b.Fullname, b.B / 10000.0 AS Balance") +
+           columns + QStringLiteral(" FROM Shown b ") + tail + QStringLiteral(" WHERE b.B >= 50 ORDER BY b.Fullname");
+}
+
+// Bare: the levels materialized (bare_ms) and the best of that and the
+// co-routine form (best_bare_ms); ratio_best is the ratio to the latter.
+void timedAgainstLevels(benchmark::State& state, const std::function<void()>& body, const QString& columns,
+                        const QString& tail, const std::function<void()>& prepare = {}) {
+    const double bare = bareMs(bareBalances(true, columns, tail), 3);
+    const double best = std::min(bare, bareMs(bareBalances(false, columns, tail), 3));
+    timed(state, body, bare, prepare);
+    state.counters["best_bare_ms"] = best;
+    state.counters["ratio_best"] = state.counters["best_ms"] / best;
+}
+
+// The rows the file's view lists now against the bare levels' (both ways):
+// any difference fails the row.
+void sameRowsAsLevels(benchmark::State& state) {
+    const QString levels = bareBalances(true).replace(QStringLiteral(" ORDER BY b.Fullname"), QString());
+    double differ = -1;
+    const QString view = QStringLiteral("SELECT CustNum, Fullname, Balance FROM ClientBals");
+    bareMs(QStringLiteral("SELECT (SELECT count(*) FROM (") + view + QStringLiteral(" EXCEPT SELECT * FROM (") + levels +
+               QStringLiteral("))) + (SELECT count(*) FROM (SELECT * FROM (") + levels + QStringLiteral(") EXCEPT ") +
+               view + QStringLiteral("))"),
+           1, &differ);
+    if (differ != 0) state.SkipWithError("the view's rows differ from its levels computed bare");
+}
+
+// Client::ClientBals as the selection window, the balances document and the
+// past-due list read it (every row and field read back).
+void BM_ClientBalsView(benchmark::State& state) {
+    startProgram();
+    Client c;
+    c.InitAccess(folder().file);
+    c.OpenCn();
+    int rows = 0;
+    timedAgainstLevels(
+        state,
+        [&] {
+            const ado::RecordsetPtr rs = c.ClientBals();
+            rows = 0;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++rows)
+                for (const char* f : {"CustNum", "FullName", "Bal"}) benchmark::DoNotOptimize(rs->Fields(f).Value());
+        },
+        {}, {});
+    c.CloseCn();
+    state.counters["rows"] = rows;
+    sameRowsAsLevels(state);
+}
+
+// The statement selection window opened to its list of owing clients with
+// each one's last payment. Bare: the levels and the newest payment of each.
+void BM_ClientBalsBillingOpen(benchmark::State& state) {
+    startProgram();
+    timedAgainstLevels(
+        state, [] { forms::Form::get<Billing>().Show(); }, QStringLiteral(", r.Date, r.Amount"),
+        QStringLiteral("LEFT JOIN (SELECT CustNum, max(Date) AS Date, Amount FROM tb_Receive GROUP BY CustNum) r ON "
+                       "r.CustNum = b.CustNum"),
+        [] {
+            forms::Form::unload<Billing>();
+            settle();
+        });
+    state.counters["rows"] = forms::Form::get<Billing>().CustList2.Rows() - 1;
+    forms::Form::unload<Billing>();
+}
+
 } // namespace
 
 BENCHMARK(BM_FiguresAsBefore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -702,5 +820,8 @@ BENCHMARK(BM_WindowVendors)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_WindowBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesListSinceJanuary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesListEveryInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// The ClientBals view and the windows that wait on it.
+BENCHMARK(BM_ClientBalsView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClientBalsBillingOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, [] { folder(); }); }

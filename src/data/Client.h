@@ -84,6 +84,9 @@ public:
     bool SaveClientAccess(int32_t CustNum, const Values* loaded = nullptr);
     // "fname mname lname"; "" after an error (no such client).
     QString ClientName(int32_t CustNum);
+    // The ClientBals view as the version before this one made it, to the
+    // letter: a file holding it gets the schema's on its next balance read.
+    static const QString& NestedClientBalsView();
 
 private:
     void GetNewCustNum();

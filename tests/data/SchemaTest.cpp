@@ -1,5 +1,6 @@
 // The data file a new installation gets: tables, indexes, the ClientBals
 // view, and every statement of Client and Invoice preparing against it.
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <gtest/gtest.h>
@@ -98,23 +99,25 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
                           "(7001, 1004, '1900-01-01 00:00:00', 20), (7002, 1005, '%1', 2), (7003, 1002, '%2', 50),"
                           " (7004, 9999, '%1', 1)").arg(day(0), day(1)));
 
-    // A file made before a row counted once its day had come: the first read
-    // replaces its view by today's.
+    // Files of earlier versions, whose view counted tomorrow's rows or nested
+    // its rounding levels: the first read replaces it by the schema's.
     const QString view = f.scalar("select sql from sqlite_master where name = 'ClientBals'");
-    f.exec("drop view ClientBals; " + QString(view).replace("< datetime(", "<= datetime("));
     Client c;
     c.InitAccess(f.path() + "\\Vantrel.mdb");
     c.OpenCn();
-    auto rs = c.ClientBals();
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(f.scalar("select sql from sqlite_master where name = 'ClientBals'"), view);
-    QStringList got;
-    for (; !rs->Eof(); rs->MoveNext())
-        got << QStringLiteral("%1 %2 %3").arg(vb::CLng(rs->Fields("CustNum").Value()))
-                   .arg(rs->Fields("FullName").Value().str())
-                   .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
-    // 1006 owes 0.0001, which shows as nothing owed.
-    EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10"}));
+    for (const QString& former : {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView()}) {
+        f.exec("drop view ClientBals; " + former);
+        auto rs = c.ClientBals();
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(f.scalar("select sql from sqlite_master where name = 'ClientBals'"), view);
+        QStringList got;
+        for (; !rs->Eof(); rs->MoveNext())
+            got << QStringLiteral("%1 %2 %3").arg(vb::CLng(rs->Fields("CustNum").Value()))
+                       .arg(rs->Fields("FullName").Value().str())
+                       .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
+        // 1006 owes 0.0001, which shows as nothing owed.
+        EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10"})) << former.toStdString();
+    }
 
     // The view and the member agree client by client.
     Globals::SharedInvoice = std::make_shared<Invoice>();
@@ -170,6 +173,10 @@ TEST(Schema, ClientBalsAgreesWithClientBalForEveryClient) {
     }
     f.exec(sql + QStringLiteral("COMMIT;"));
 
+    // The nested form of earlier versions listed the same rows to the bit.
+    f.exec(QString(Client::NestedClientBalsView()).replace("VIEW ClientBals", "VIEW Nested"));
+    EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Nested EXCEPT SELECT * FROM ClientBals)) + "
+                       "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Nested))"), "0");
     QMap<int, vb::Currency> listed;
     for (auto rs = client.ClientBals(); !rs->Eof(); rs->MoveNext())
         listed.insert(vb::CLng(rs->Fields("CustNum").Value()), vb::CCur(rs->Fields("Bal").Value()));
@@ -191,6 +198,10 @@ TEST(Schema, ClientBalsPlanSumsEachSideOnceNotPerClient) {
                               "ClientBals.Balance as Bal FROM ClientBals order by ClientBals.Fullname");
     ASSERT_FALSE(plan.empty());
     for (const auto& row : plan) EXPECT_FALSE(row.last().contains("CORRELATED")) << row.last().toStdString();
+    // Line sums are read from the line index alone.
+    EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const QStringList& row) {
+        return row.last().contains("COVERING INDEX ix_trans_InvoiceNum");
+    }));
 }
 
 // Every statement the two classes build, run once on the real schema with rows
