@@ -95,10 +95,13 @@ bool ClientSet::Statements(const std::vector<int32_t>& clients, const vb::Date& 
             for (r->MoveFirst(); !r->Eof(); r->MoveNext()) paid[vb::CLng(num.Value())] = vb::CDbl(sum.Value());
         }
         {
+            // The few days' payments by their date index, each then checked
+            // against the list ("+" keeps the client index out of it):
+            // cheaper than a look into the client index per listed client.
             const ado::RecordsetPtr r = List(
                 QStringLiteral("SELECT tb_Receive.CustNum, tb_Receive.Date, tb_Receive.Amount FROM tb_Client INNER JOIN "
                                "tb_Receive ON tb_Client.CustNum = tb_Receive.CustNum WHERE ") +
-                listed.Sql(QStringLiteral("tb_Receive.Date")) + QStringLiteral(" and tb_Receive.CustNum in ") + in +
+                listed.Sql(QStringLiteral("tb_Receive.Date")) + QStringLiteral(" and +tb_Receive.CustNum in ") + in +
                 QStringLiteral(" order by tb_Receive.CustNum, tb_Receive.Date, tb_Receive.TransNum;"));
             const ado::Field num = r->Fields("CustNum"), date = r->Fields("Date"), amount = r->Fields("Amount");
             for (r->MoveFirst(); !r->Eof(); r->MoveNext())

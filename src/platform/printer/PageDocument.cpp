@@ -675,6 +675,9 @@ void PageDocument::setTableCell(int setting, const QVariant& value) {
     const int n = value.toInt(&ok);
     if (!ok || n < 0) invalidArgument(QStringLiteral("row count"));
     t.fixedRows = n;
+    t.rows.reserve(n);
+    t.bold.reserve(n + 1);
+    t.rowHeights.reserve(n + 1);
     while (t.rowCount() < n) {
         t.rows.append(QStringList());
         ++t.filler;
@@ -735,8 +738,8 @@ void PageDocument::EndTable() {
 // ---- table layout -----------------------------------------------------------------
 
 struct PageDocument::RowLayout {
-    QList<QStringList> lines;   // per column; none for an empty cell
-    QList<FontSpec> fonts;      // per column
+    QList<QStringList> lines;   // per column (none in a row without text); none for an empty cell
+    QList<FontSpec> fonts;      // per column, as lines
     double lineHeight = 0;      // the tallest of the row's fonts
     double height = 0;          // the whole row: at least its set height, and all its text
 };
@@ -766,8 +769,13 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
     for (int r = 0; r <= t.rowCount(); ++r) {
         RowLayout row;
         row.lineHeight = baseLh;
-        row.lines.resize(ncols);
-        row.fonts.reserve(ncols);
+        // A row with no text (the filler rows) keeps no lines or fonts.
+        bool empty = true;
+        for (int c = 0; c < ncols && empty; ++c) empty = t.cell(r, c).isEmpty();
+        if (!empty) {
+            row.lines.resize(ncols);
+            row.fonts.reserve(ncols);
+        }
         int n = 1;
         for (int c = 0; c < ncols; ++c) {
             const bool isBold = t.font.bold || t.isBold(r, c);
@@ -776,7 +784,7 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
             // its font still counts in the row's line height.
             if (raw.isEmpty()) {
                 row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
-                row.fonts.append(isBold ? bold : t.font);
+                if (!empty) row.fonts.append(isBold ? bold : t.font);
                 continue;
             }
             FontSpec f = isBold ? bold : t.font;
@@ -977,7 +985,7 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
                 break;
             }
         }
-        for (int c = 0; c < ncols; ++c) {
+        for (int c = 0; c < static_cast<int>(row.lines.size()); ++c) {
             const int n = std::clamp(static_cast<int>(row.lines[c].size()) - from, 0, count);
             if (n == 0) continue;
             const FontSpec& f = row.fonts[c];
