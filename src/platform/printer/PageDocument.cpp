@@ -769,9 +769,12 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
     for (int r = 0; r <= t.rowCount(); ++r) {
         RowLayout row;
         row.lineHeight = baseLh;
+        const QStringList& cells = r == 0 ? t.header : t.rows.at(r - 1);
+        static const QString none;
+        auto cellAt = [&cells](int c) -> const QString& { return c < cells.size() ? cells.at(c) : none; };
         // A row with no text (the filler rows) keeps no lines or fonts.
         bool empty = true;
-        for (int c = 0; c < ncols && empty; ++c) empty = t.cell(r, c).isEmpty();
+        for (int c = 0; c < ncols && empty; ++c) empty = cellAt(c).isEmpty();
         if (!empty) {
             row.lines.resize(ncols);
             row.fonts.reserve(ncols);
@@ -779,7 +782,7 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
         int n = 1;
         for (int c = 0; c < ncols; ++c) {
             const bool isBold = t.font.bold || t.isBold(r, c);
-            const QString raw = t.cell(r, c);
+            const QString& raw = cellAt(c);
             // An empty cell (most of a table's filler rows) places no line;
             // its font still counts in the row's line height.
             if (raw.isEmpty()) {
