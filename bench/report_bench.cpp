@@ -314,22 +314,31 @@ void BM_FiguresAsBefore(benchmark::State& state) {
 // The statements of every client the selection lists, from the print button
 // to the laid-out preview.
 // Bare: the listed clients, their invoices with line sums, their payments
-// after the start and their payments up to it, four grouped statements.
+// after the start and their payments up to it, four grouped statements. The
+// invoices are sorted by number before their lines are summed, so the sums
+// walk the line index in its order, and the few days' payments are found by
+// date (the best shapes found: about half the cost of a look per client on
+// the 8x file).
 double bareStatements(const controls::FlexGrid& list, int days) {
     QString in = QStringLiteral("(");
     for (int r = 1; r < list.Rows(); ++r) in += (r > 1 ? QStringLiteral(",") : QString()) + list.TextMatrix(r, 0);
     in += QLatin1Char(')');
     const QString since = iso(vb::Today() - days);
-    return bareMs(QStringLiteral("SELECT * FROM tb_Client WHERE CustNum IN ") + in, 5) +
-           bareMs(QStringLiteral("SELECT i.CustNum, i.InvoiceNum, i.Date, i.discount, i.tax, i.shippingcharge, "
-                                 "i.interest, CASE WHEN i.Date > ") + since +
-                      QStringLiteral(" THEN i.Description END, (SELECT sum(t.Amount) FROM tb_trans t WHERE "
-                                     "t.InvoiceNum = i.InvoiceNum) FROM tb_Invoice i WHERE i.CustNum IN ") + in +
-                      QStringLiteral(" ORDER BY i.CustNum, i.InvoiceNum DESC"), 5) +
-           bareMs(QStringLiteral("SELECT CustNum, Date, Amount FROM tb_Receive WHERE CustNum IN ") + in +
-                      QStringLiteral(" AND Date > ") + since + QStringLiteral(" ORDER BY CustNum, Date, TransNum"), 5) +
-           bareMs(QStringLiteral("SELECT CustNum, sum(Amount) FROM tb_Receive WHERE CustNum IN ") + in +
-                      QStringLiteral(" AND Date <= ") + since + QStringLiteral(" GROUP BY CustNum"), 5);
+    const double clients = bareMs(QStringLiteral("SELECT * FROM tb_Client WHERE CustNum IN ") + in, 5);
+    const double invoices =
+        bareMs(QStringLiteral("SELECT x.*, (SELECT sum(t.Amount) FROM tb_trans t WHERE t.InvoiceNum = x.InvoiceNum) "
+                              "FROM (SELECT i.InvoiceNum, i.CustNum, i.Date, i.discount, i.tax, i.shippingcharge, "
+                              "i.interest, CASE WHEN i.Date > ") + since +
+                   QStringLiteral(" THEN i.Description END FROM tb_Invoice i WHERE i.CustNum IN ") + in +
+                   QStringLiteral(" AND i.Date IS NOT NULL ORDER BY i.InvoiceNum LIMIT -1) x"), 5);
+    const double payments =
+        bareMs(QStringLiteral("SELECT CustNum, Date, Amount FROM tb_Receive INDEXED BY ix_Receive_Date WHERE +CustNum IN ") + in +
+                   QStringLiteral(" AND Date > ") + since + QStringLiteral(" ORDER BY CustNum, Date, TransNum"), 5);
+    const double paid = bareMs(QStringLiteral("SELECT CustNum, sum(Amount) FROM tb_Receive WHERE CustNum IN ") + in +
+                                   QStringLiteral(" AND Date <= ") + since + QStringLiteral(" GROUP BY CustNum"), 5);
+    std::fprintf(stderr, "bare statements: clients %.1f invoices %.1f payments %.1f paid %.1f ms\n", clients,
+                 invoices, payments, paid);
+    return clients + invoices + payments + paid;
 }
 
 void BM_StatementsOfEveryOwingClient(benchmark::State& state) {

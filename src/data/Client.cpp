@@ -110,34 +110,62 @@ ado::RecordsetPtr Client::GetClientRS(const QString& Lname) {
     return result;
 }
 
+void Client::blank() {
+    CustNum = 0;
+    for (const auto& t : kTexts) (this->*t.member).clear();
+    Discount = 0;
+}
+
+void Client::setValues(const Values& v) {
+    for (int i = 0; i < int(std::size(kTexts)); ++i) this->*kTexts[i].member = v.texts.value(i);
+    Discount = v.discount;
+}
+
+Client::RowColumns::RowColumns(ado::Recordset& r) : custNum(r.Fields("CustNum")), discount(r.Fields("Discount")) {
+    texts.reserve(std::size(kTexts));
+    for (const auto& t : kTexts) texts.push_back(r.Fields(t.column));
+}
+
+Client::Values Client::ValuesOf(const RowColumns& columns) {
+    Values v;
+    QString texts[std::size(kTexts)];
+    auto readText = [&](int i) { texts[i] = columns.texts[size_t(i)].Value().str(); };
+    // Read order: the texts up to expdate2 without Company and POnum, then
+    // Discount, Company, POnum and the shipping block.
+    for (int i = 0; i < kBeforeDiscount; ++i)
+        if (!isCompanyOrPONum(i)) readText(i);
+    v.discount = NumberOf(columns.discount.Value());
+    readText(kCompany);
+    readText(kPOnum);
+    for (int i = kBeforeDiscount; i < int(std::size(kTexts)); ++i) readText(i);
+    v.texts.reserve(qsizetype(std::size(kTexts)));
+    for (QString& t : texts) v.texts << std::move(t);
+    return v;
+}
+
 bool Client::GetClient(int32_t CustNum) {
     bool found = false;
-    const auto blank = [&] {
-        this->CustNum = 0;
-        for (const auto& t : kTexts) (this->*t.member).clear();
-        Discount = 0;
-    };
-    GetRecord("GetClient", blank, [&] {
+    GetRecord("GetClient", [&] { blank(); }, [&] {
         auto r = Read(QStringLiteral("select * from tb_Client where CustNum = ") + SqlLong(CustNum));
         rs = r;
         if (r->Eof()) {
             GetNewCustNum();
             return;
         }
-        this->CustNum = vb::CLng(r->Fields("CustNum").Value());
-        auto readText = [&](const TextColumn& t) { this->*t.member = r->Fields(t.column).Value().str(); };
-        // Read order: the texts up to expdate2 without Company and POnum, then
-        // Discount, Company, POnum and the shipping block.
-        for (int i = 0; i < kBeforeDiscount; ++i)
-            if (!isCompanyOrPONum(i)) readText(kTexts[i]);
-        Discount = NumberOf(r->Fields("Discount").Value());
-        readText(kTexts[kCompany]);
-        readText(kTexts[kPOnum]);
-        for (int i = kBeforeDiscount; i < int(std::size(kTexts)); ++i) readText(kTexts[i]);
+        const RowColumns columns(*r);
+        this->CustNum = vb::CLng(columns.custNum.Value());
+        setValues(ValuesOf(columns));
         r->Close();
         found = true;
     });
     return found;
+}
+
+void Client::Load(int32_t CustNum, const Values& v) {
+    GetRecord("GetClient", [&] { blank(); }, [&] {
+        this->CustNum = CustNum;
+        setValues(v);
+    });
 }
 
 bool Client::DeleteClient(int32_t CustNum) {

@@ -2,6 +2,7 @@
 // One client record, with every statement on tb_Client and the client's
 // balance.
 #include <cstdint>
+#include <vector>
 #include <QString>
 #include <QStringList>
 #include "data/DataAccess.h"
@@ -61,6 +62,17 @@ public:
         double discount = 0;
     };
     Values Snapshot() const;
+    // The columns of whole client rows ("select *" from tb_Client) in a
+    // record set, found once for all its rows.
+    struct RowColumns {
+        explicit RowColumns(ado::Recordset& r);
+        ado::Field custNum, discount;
+        std::vector<ado::Field> texts;   // in the order of Values::texts
+    };
+    // The values of the record set's current row, read as GetClient reads its row.
+    static Values ValuesOf(const RowColumns& columns);
+    // Loads a client read with others (ValuesOf) as GetClient loads one.
+    void Load(int32_t CustNum, const Values& v);
     // The parts of that balance, for reads that gather many clients at once:
     // the days that count as of AsOf (through it, never after today: taken
     // once per read, not per row), whether an invoice dated InvoiceDate counts
@@ -90,6 +102,8 @@ public:
 
 private:
     void GetNewCustNum();
+    void blank();
+    void setValues(const Values& v);
     // Brings the ClientBals view of a file made by an earlier version up to
     // the current one.
     void MendClientBalsView();

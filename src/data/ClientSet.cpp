@@ -1,4 +1,5 @@
 #include "data/ClientSet.h"
+#include <algorithm>
 #include "data/Client.h"
 #include "data/Invoice.h"
 #include "vb/Conv.h"
@@ -56,23 +57,37 @@ bool ClientSet::Statements(const std::vector<int32_t>& clients, const vb::Date& 
         // row dated later counts in no balance yet, so it is not listed either.
         const ado::DayRange listed = ado::DayRange::AfterThrough(since, vb::Today());
         const ado::DayRange counted = Client::CountedThrough(since);
+        {
+            const ado::RecordsetPtr r = List(QStringLiteral("select * from tb_Client where CustNum in ") + in);
+            const Client::RowColumns columns(*r);
+            for (r->MoveFirst(); !r->Eof(); r->MoveNext())
+                out[vb::CLng(columns.custNum.Value())].client = Client::ValuesOf(columns);
+        }
+        // Only a listed client's own row has a statement's rows and balance.
+        auto present = [&out](int32_t cust) -> Statement* {
+            const auto s = out.find(cust);
+            return s == out.end() ? nullptr : &s->second;
+        };
         std::unordered_map<int32_t, vb::Currency> invoiced;
         {
             // Every dated invoice, for the opening balance and the rows.
-            const ado::RecordsetPtr r = List(Invoice::LineSumsSql(
-                QStringLiteral("i.CustNum in ") + in +
-                    QStringLiteral(" and not isnull(i.[date]) order by i.CustNum, i.InvoiceNum desc"),
-                true, &since));
+            const ado::RecordsetPtr r = List(Invoice::LineSumsByNumberSql(
+                QStringLiteral("i.CustNum in ") + in + QStringLiteral(" and not isnull(i.[date])"), &since));
             const ado::Field num = r->Fields("CustNum"), date = r->Fields("InvoiceDate"),
                              description = r->Fields("description");
+            const Invoice::TotalColumns parts(*r);
             for (r->MoveFirst(); !r->Eof(); r->MoveNext()) {
                 const int32_t cust = vb::CLng(num.Value());
+                Statement* s = present(cust);
+                if (!s) continue;
                 const vb::Variant d = date.Value();
-                const vb::Currency total = invoice.TotalOfRow(*r);
+                const vb::Currency total = invoice.TotalOfRow(parts);
                 if (Client::Counts(vb::CDate(d), counted)) invoiced[cust] += total;
-                if (listed.Contains(vb::CDate(d))) out[cust].charges.push_back({d, description.Value(), total});
+                if (listed.Contains(vb::CDate(d))) s->charges.push_back({d, description.Value(), total});
             }
         }
+        // Newest number first, as a client's own invoice list shows them.
+        for (auto& [cust, s] : out) std::reverse(s.charges.begin(), s.charges.end());
         std::unordered_map<int32_t, double> paid;
         {
             const ado::RecordsetPtr r = List(Client::PaidAsOfSql(since, QStringLiteral("tb_Client.CustNum in ") + in));
@@ -80,10 +95,13 @@ bool ClientSet::Statements(const std::vector<int32_t>& clients, const vb::Date& 
             for (r->MoveFirst(); !r->Eof(); r->MoveNext()) paid[vb::CLng(num.Value())] = vb::CDbl(sum.Value());
         }
         {
+            // The few days' payments by their date index, each then checked
+            // against the list ("+" keeps the client index out of it):
+            // cheaper than a look into the client index per listed client.
             const ado::RecordsetPtr r = List(
                 QStringLiteral("SELECT tb_Receive.CustNum, tb_Receive.Date, tb_Receive.Amount FROM tb_Client INNER JOIN "
                                "tb_Receive ON tb_Client.CustNum = tb_Receive.CustNum WHERE ") +
-                listed.Sql(QStringLiteral("tb_Receive.Date")) + QStringLiteral(" and tb_Receive.CustNum in ") + in +
+                listed.Sql(QStringLiteral("tb_Receive.Date")) + QStringLiteral(" and +tb_Receive.CustNum in ") + in +
                 QStringLiteral(" order by tb_Receive.CustNum, tb_Receive.Date, tb_Receive.TransNum;"));
             const ado::Field num = r->Fields("CustNum"), date = r->Fields("Date"), amount = r->Fields("Amount");
             for (r->MoveFirst(); !r->Eof(); r->MoveNext())

@@ -4,9 +4,11 @@
 // listed client's rows in the order the one-client reads give them, instead
 // of several statements per client.
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 #include <QString>
+#include "data/Client.h"
 #include "data/DataAccess.h"
 #include "vb/Currency.h"
 #include "vb/Date.h"
@@ -36,11 +38,14 @@ public:
         vb::Variant date, amount;
     };
     struct Statement {
+        std::optional<Client::Values> client;   // its row, as Client::GetClient reads it; none when gone
         vb::Currency startBal;          // as Client::ClientBal gives it on the start date
         std::vector<Charge> charges;    // invoices dated after it, newest number first
         std::vector<Payment> payments;  // payments dated after it, by date, then number
     };
-    // Every listed client's statement from since; totals by invoice's rule.
+    // Every listed client's statement from since: its client row, and the
+    // totals by invoice's rule. A client whose row is gone has no rows and
+    // no balance.
     bool Statements(const std::vector<int32_t>& clients, const vb::Date& since, Invoice& invoice,
                     std::unordered_map<int32_t, Statement>& out);
 

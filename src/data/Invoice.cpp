@@ -529,20 +529,42 @@ vb::Currency Invoice::InvoiceTotal(int32_t InvoiceNum) {
     return result;
 }
 
-QString Invoice::LineSumsSql(const QString& where, bool withClient, const vb::Date* descriptionAfter) {
-    // The line sum per invoice through the same index walk InvoiceTotal's own
-    // statement takes, so it adds the same amounts in the same order.
-    return QStringLiteral("select i.InvoiceNum as InvoiceNum, i.CustNum as CustNum, i.[Date] as InvoiceDate, "
+namespace {
+
+// What an invoice's total is made of, as LineSumsSql lists it, with the
+// description of those dated after descriptionAfter when given.
+QString totalPartsColumns(const vb::Date* descriptionAfter) {
+    return QStringLiteral("i.InvoiceNum as InvoiceNum, i.CustNum as CustNum, i.[Date] as InvoiceDate, "
                           "i.discount as discount, "
-                          "i.tax as tax, i.shippingcharge as shippingcharge, i.interest as interest, ") +
-           (descriptionAfter ? QStringLiteral("iif(") +
+                          "i.tax as tax, i.shippingcharge as shippingcharge, i.interest as interest") +
+           (descriptionAfter ? QStringLiteral(", iif(") +
                                    ado::DayRange::After(*descriptionAfter).Sql(QStringLiteral("i.[date]")) +
-                                   QStringLiteral(", i.description, null) as description, ")
-                             : QString()) +
-           QStringLiteral("(select sum(t.amount) from tb_trans t where t.InvoiceNum = i.InvoiceNum) as SumOfCharge "
-                          "from tb_Invoice i ") +
+                                   QStringLiteral(", i.description, null) as description")
+                             : QString());
+}
+
+// The line sum per invoice through the same index walk InvoiceTotal's own
+// statement takes, so it adds the same amounts in the same order.
+QString lineSumColumn(const QString& invoice) {
+    return QStringLiteral("(select sum(t.amount) from tb_trans t where t.InvoiceNum = ") + invoice +
+           QStringLiteral(".InvoiceNum) as SumOfCharge");
+}
+
+} // namespace
+
+QString Invoice::LineSumsSql(const QString& where, bool withClient, const vb::Date* descriptionAfter) {
+    return QStringLiteral("select ") + totalPartsColumns(descriptionAfter) + QStringLiteral(", ") +
+           lineSumColumn(QStringLiteral("i")) + QStringLiteral(" from tb_Invoice i ") +
            (withClient ? QStringLiteral("inner join tb_Client c on c.CustNum = i.CustNum ") : QString()) +
            QStringLiteral("where ") + where;
+}
+
+QString Invoice::LineSumsByNumberSql(const QString& where, const vb::Date* descriptionAfter) {
+    // LIMIT -1 keeps the sorted invoices a subquery of their own: merged
+    // into the outer select, the lines would be summed before the sort.
+    return QStringLiteral("select x.*, ") + lineSumColumn(QStringLiteral("x")) + QStringLiteral(" from (select ") +
+           totalPartsColumns(descriptionAfter) + QStringLiteral(" from tb_Invoice i where ") + where +
+           QStringLiteral(" order by i.InvoiceNum limit -1) x");
 }
 
 ado::RecordsetPtr Invoice::InvoicesWithLineSums(const QString& where, bool withClient) {
@@ -561,13 +583,18 @@ ado::RecordsetPtr Invoice::ClientInvoices(int32_t CustNum, vb::Date SinceDate) {
     return result;
 }
 
-vb::Currency Invoice::TotalOfRow(ado::Recordset& row) {
+Invoice::TotalColumns::TotalColumns(ado::Recordset& r)
+    : invoiceNum(r.Fields("InvoiceNum")), lines(r.Fields("SumOfCharge")), discount(r.Fields("discount")),
+      shipping(r.Fields("shippingcharge")), interest(r.Fields("interest")), tax(r.Fields("tax")) {}
+
+vb::Currency Invoice::TotalOfRow(ado::Recordset& row) { return TotalOfRow(TotalColumns(row)); }
+
+vb::Currency Invoice::TotalOfRow(const TotalColumns& c) {
     try {
-        return totalOf(lineSumOf(row.Fields("SumOfCharge").Value()), row.Fields("discount").Value(),
-                       row.Fields("shippingcharge").Value(), row.Fields("interest").Value(),
-                       row.Fields("tax").Value());
+        return totalOf(lineSumOf(c.lines.Value()), c.discount.Value(), c.shipping.Value(), c.interest.Value(),
+                       c.tax.Value());
     } catch (...) {
-        return InvoiceTotal(vb::CLng(row.Fields("InvoiceNum").Value()));
+        return InvoiceTotal(vb::CLng(c.invoiceNum.Value()));
     }
 }
 

@@ -136,6 +136,9 @@ public:
     // descriptionAfter: also the description, of invoices dated after it
     // (Null for the others, which are then read from the index alone).
     static QString LineSumsSql(const QString& where, bool withClient, const vb::Date* descriptionAfter = nullptr);
+    // The same rows (no client join), by invoice number, for reads over many
+    // clients' invoices: the line sums follow their index's order.
+    static QString LineSumsByNumberSql(const QString& where, const vb::Date* descriptionAfter = nullptr);
     // Every dated invoice of the client, newest number first, as above and
     // with the description of those dated after SinceDate: a statement's
     // opening balance and its rows.
@@ -144,6 +147,12 @@ public:
     // arithmetic; where that would fail, InvoiceTotal itself, so its report
     // stays the same.
     vb::Currency TotalOfRow(ado::Recordset& row);
+    // The same over many rows, its columns found once.
+    struct TotalColumns {
+        explicit TotalColumns(ado::Recordset& r);
+        ado::Field invoiceNum, lines, discount, shipping, interest, tax;
+    };
+    vb::Currency TotalOfRow(const TotalColumns& columns);
 
 private:
     // The header fields still as loaded take the file's values (inside the save).

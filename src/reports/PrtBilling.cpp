@@ -60,14 +60,10 @@ void PrtBilling::Form_Load() {
         reports::ReportOpening(d, false);
         if (!sel.OptClient.Value()) d.setDocName(QStringLiteral("Statements"));
         const vb::Date since = chosen.empty() ? vb::Date() : vb::Today() - DaysBack(sel.txtDays.Text());
-        // The statements in a row keep the file's locks from one client to
-        // the next; each statement's own snapshot gives them back now and
-        // then, so other programs can save meanwhile.
-        const ado::ReadSnapshot all;
         std::unordered_map<int32_t, ClientSet::Statement> statements;
         {
-            // Every chosen client's balance, invoices and payments from one
-            // state of the file, in a few statements for the whole list.
+            // Every chosen client's record, balance, invoices and payments
+            // from one state of the file, in a few statements for the whole list.
             const ado::ReadSnapshot oneState;
             ClientSet set;
             set.InitAccess(Globals::DataFilePath());
@@ -102,9 +98,14 @@ void PrtBilling::BuildStatement(const cSetup& company, const vb::Date& since, co
     const std::shared_ptr<Client> client = Globals::SharedClient;
     if (!client) vb::Raise(vb::err::ObjectNotSet);
     printer::PreviewControl& d = VSInvoice;
-    const ado::ReadSnapshot oneState;
-    client->OpenCn();
-    client->GetClient(Globals::CurrentCustNum);
+    if (rows.client) {
+        client->Load(Globals::CurrentCustNum, *rows.client);
+    } else {
+        // Not read with the others (its row is gone): read as one client is.
+        const ado::ReadSnapshot oneState;
+        client->OpenCn();
+        client->GetClient(Globals::CurrentCustNum);
+    }
     reports::RequireRead(*client);
 
     if (!firstPage) d.NewPage();

@@ -1,4 +1,5 @@
 #include "reports/ReportFrame.h"
+#include <algorithm>
 #include <QStyle>
 #include "data/Client.h"
 #include "data/Globals.h"
@@ -128,10 +129,13 @@ namespace {
 // The parts that hold anything, joined by sep: an empty field leaves no
 // stray separator behind.
 QString joined(const QStringList& parts, const QString& sep) {
-    QStringList kept;
-    for (const QString& p : parts)
-        if (!p.trimmed().isEmpty()) kept << p;
-    return kept.join(sep);
+    QString out;
+    for (const QString& p : parts) {
+        if (std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c.isSpace(); })) continue;
+        if (!out.isEmpty()) out += sep;
+        out += p;
+    }
+    return out;
 }
 
 // "City, State Zip", with only the separators its fields need.

@@ -207,41 +207,47 @@ TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
     billedClient(1002, "Al", "Adams");
     billedClient(1003, "Di", "Cole");
     billedClient(1004, "Ed", "Paid");   // no balance: not listed
+    billedClient(1005, "Bo", "Gone");   // listed, then deleted before printing
     invoice(1001, 1001, "2026-12-01", 30);
     invoice(1002, 1002, "2026-12-02", 10);
     invoice(1003, 1003, "2026-10-01", 20);
+    invoice(1004, 1005, "2026-12-01", 50);
     payment(5001, 1003, "2026-10-05", 5);    // each client's payments on its own statement only
     payment(5002, 1001, "2026-12-03", 10);
     startProgram();
 
     Billing& b = selection();
-    ASSERT_EQ(b.CustList2.Rows(), 4);
+    ASSERT_EQ(b.CustList2.Rows(), 5);
     ASSERT_TRUE(b.OptAll.Value());
+    folder.exec("delete from tb_Client where CustNum = 1005");
     PrtBilling& p = print(b);
     const printer::PreviewControl& d = p.VSInvoice;
     EXPECT_TRUE(d.IsDocComplete());
-    EXPECT_EQ(d.PageCount(), 3);
-    ASSERT_EQ(d.Tables().size(), 3);
+    EXPECT_EQ(d.PageCount(), 4);
+    ASSERT_EQ(d.Tables().size(), 4);
     EXPECT_EQ(filled(d.Tables()[0]), QList<QStringList>({start("11/9/2026", 0), charge("12/2/2026", "Goods", 10, 10)}));
     EXPECT_EQ(filled(d.Tables()[1]), QList<QStringList>({start("11/9/2026", 0), charge("12/1/2026", "Goods", 30, 30),
                                                          paid("12/3/2026", 10, 20)}));
     EXPECT_EQ(filled(d.Tables()[2]), QList<QStringList>({start("11/9/2026", 15)}));
-    for (int i = 0; i < 3; ++i) {
+    // A client gone since the list was read: a blank record, nothing owed.
+    EXPECT_EQ(filled(d.Tables()[3]), QList<QStringList>({start("11/9/2026", 0)}));
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(d.Tables()[i].firstPage, i + 1);
         EXPECT_EQ(d.Tables()[i].lastPage, i + 1);
     }
     const QStringList boxTexts = d.TextBoxTexts();
-    ASSERT_EQ(boxTexts.size(), 12);
+    ASSERT_EQ(boxTexts.size(), 16);
     EXPECT_TRUE(boxTexts[3].startsWith("Al Adams"));
     EXPECT_TRUE(boxTexts[7].startsWith("Cy Brown"));
     EXPECT_TRUE(boxTexts[11].startsWith("Di Cole"));
+    EXPECT_EQ(boxTexts[15], "");
     for (int page = 1; page <= 3; ++page) {
         int footers = 0;
         for (const printer::PlacedText& t : d.PageAt(page).texts)
             if (t.kind == printer::PlacedText::Footer && t.text == "We appreciate your business!") ++footers;
         EXPECT_EQ(footers, 1) << "page " << page;
     }
-    EXPECT_EQ(Globals::CurrentCustNum, 1003);
+    EXPECT_EQ(Globals::CurrentCustNum, 1005);
     EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -1,5 +1,6 @@
 #include "printer/PageDocument.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <QFont>
 #include <QFontMetricsF>
@@ -58,6 +59,11 @@ QFont makeFont(const FontSpec& f) {
 // alone, from an older file) break the line, and a tab is one space, so
 // nothing is judged to fit at one width and drawn at another.
 QStringList plainLines(const QString& text) {
+    // Most cells and lines hold none of them: taken as they are.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+    });
+    if (plain) return {text};
     QString t = text;
     if (t.contains(QLatin1Char('\r'))) {
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -79,11 +85,17 @@ Qt::Alignment qtAlign(int a) {
 
 double ParseLength(const QString& text) {
     // "<number> in", blanks allowed around both; read by hand, as every
-    // margin, column width and row height of a document passes here, most
-    // of them the same few texts again and again.
-    thread_local QString lastText;
-    thread_local double lastValue = 0;
-    if (!lastText.isNull() && text == lastText) return lastValue;
+    // margin, column width, box and row height of a document passes here,
+    // most of them the same dozen texts again and again: those read lately
+    // are kept.
+    struct Known {
+        QString text;
+        double value = 0;
+    };
+    thread_local std::array<Known, 16> known;
+    thread_local size_t nextKnown = 0;
+    for (const Known& k : known)
+        if (!k.text.isNull() && k.text == text) return k.value;
     const QStringView s(text);
     const qsizetype n = s.size();
     auto blank = [&](qsizetype k) {
@@ -105,9 +117,10 @@ double ParseLength(const QString& text) {
     if (unit) i += 2;
     while (i < n && blank(i)) ++i;
     if (whole + fraction == 0 || !unit || i != n) invalidArgument(QStringLiteral("length \"%1\"").arg(text));
-    lastValue = s.mid(begin, end - begin).toDouble();
-    lastText = text;
-    return lastValue;
+    const double value = s.mid(begin, end - begin).toDouble();
+    known[nextKnown] = Known{text, value};
+    nextKnown = (nextKnown + 1) % known.size();
+    return value;
 }
 
 QList<TableColumn> ParseTableFormat(const QString& format) {
@@ -361,13 +374,23 @@ struct Measured {
 
 Measured& measuredOf(const FontSpec& f) {
     thread_local std::vector<std::unique_ptr<Measured>> cache;
+    // Asked for the same font many times in a row (every cell of a table).
+    thread_local Measured* last = nullptr;
+    auto same = [&f](const Measured& e) {
+        return e.spec.size == f.size && e.spec.bold == f.bold && e.spec.family.size() == f.family.size() &&
+               (e.spec.family.constData() == f.family.constData() || e.spec.family == f.family);
+    };
+    if (last && same(*last)) return *last;
     for (const auto& e : cache)
-        if (e->spec.size == f.size && e->spec.bold == f.bold && e->spec.family == f.family) return *e;
+        if (same(*e)) return *(last = e.get());
     // Sizes set smaller to fit come and go; the cache stays small.
-    if (cache.size() >= 64) cache.erase(cache.begin());
+    if (cache.size() >= 64) {
+        if (last == cache.front().get()) last = nullptr;
+        cache.erase(cache.begin());
+    }
     cache.push_back(std::make_unique<Measured>(
         Measured{f, std::make_unique<QFontMetricsF>(makeFont(f), &referenceDevice()), {}}));
-    return *cache.back();
+    return *(last = cache.back().get());
 }
 
 } // namespace
@@ -438,6 +461,20 @@ QStringList PageDocument::wrap(const FontSpec& f, const QString& text, double wi
 
 PageDocument::Fitted PageDocument::fit(const FontSpec& f, const QString& text, double width,
                                       double height) const {
+    // The same boxes come back on every page (the letterhead, the titles):
+    // fitted once.
+    for (const FitMemo& m : fitMemo_)
+        if (m.width == width && m.height == height && m.font.size == f.size && m.font.bold == f.bold &&
+            m.text == text && m.font.family == f.family && !m.text.isNull())
+            return m.fitted;
+    FitMemo& memo = fitMemo_[nextFitMemo_];
+    nextFitMemo_ = (nextFitMemo_ + 1) % fitMemo_.size();
+    memo = FitMemo{f, text, width, height, fitText(f, text, width, height)};
+    return memo.fitted;
+}
+
+PageDocument::Fitted PageDocument::fitText(const FontSpec& f, const QString& text, double width,
+                                          double height) const {
     const QStringList parts = plainLines(text);
     auto wrapAll = [&](const FontSpec& font) {
         QStringList lines;
@@ -448,9 +485,12 @@ PageDocument::Fitted PageDocument::fit(const FontSpec& f, const QString& text, d
     // so a word is only broken when even the smallest size cannot hold it.
     auto fits = [&](const FontSpec& font, const QStringList& lines) {
         if (lines.size() * lineHeight(font) > height + kEps) return false;
-        for (const QString& part : parts)
+        for (const QString& part : parts) {
+            // No word is wider than a line that surely fits whole.
+            if (surelyFits(font, part, width)) continue;
             for (const QString& w : part.split(QLatin1Char(' ')))
                 if (textWidth(font, w) > width + kEps) return false;
+        }
         return true;
     };
     Fitted out{f, wrapAll(f)};
@@ -560,13 +600,22 @@ void PageDocument::fitBoldGrid(Pending& p) {
 void PageDocument::takeFormat(const QString& format, const QString& header) {
     Pending& p = *pending_;
     Table& t = p.table;
+    // A document's tables mostly share one format and header: parsed once.
     if (!format.isEmpty() && format != p.format) {
-        t.columns = ParseTableFormat(format);
+        if (format != parsedFormat_) {
+            parsedColumns_ = ParseTableFormat(format);
+            parsedFormat_ = format;
+        }
+        t.columns = parsedColumns_;
         p.format = format;
     }
     if (!header.isEmpty() && header != p.header) {
-        const auto h = ParseTableRows(header);
-        t.header = h.isEmpty() ? QStringList() : h.first();
+        if (header != parsedHeaderText_) {
+            const auto h = ParseTableRows(header);
+            parsedHeader_ = h.isEmpty() ? QStringList() : h.first();
+            parsedHeaderText_ = header;
+        }
+        t.header = parsedHeader_;
         p.header = header;
     }
 }
@@ -626,6 +675,9 @@ void PageDocument::setTableCell(int setting, const QVariant& value) {
     const int n = value.toInt(&ok);
     if (!ok || n < 0) invalidArgument(QStringLiteral("row count"));
     t.fixedRows = n;
+    t.rows.reserve(n);
+    t.bold.reserve(n + 1);
+    t.rowHeights.reserve(n + 1);
     while (t.rowCount() < n) {
         t.rows.append(QStringList());
         ++t.filler;
@@ -686,8 +738,8 @@ void PageDocument::EndTable() {
 // ---- table layout -----------------------------------------------------------------
 
 struct PageDocument::RowLayout {
-    QList<QStringList> lines;   // per column
-    QList<FontSpec> fonts;      // per column
+    QList<QStringList> lines;   // per column (none in a row without text); none for an empty cell
+    QList<FontSpec> fonts;      // per column, as lines
     double lineHeight = 0;      // the tallest of the row's fonts
     double height = 0;          // the whole row: at least its set height, and all its text
 };
@@ -708,15 +760,37 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
     const int ncols = static_cast<int>(t.columns.size());
     const QList<double> widths = columnWidths(t);
     const double baseLh = lineHeight(t.font);
+    // A cell's font is the table's, bold where set.
+    FontSpec bold = t.font;
+    bold.bold = true;
+    const double boldLh = lineHeight(bold);
     QList<RowLayout> out;
+    out.reserve(t.rowCount() + 1);
     for (int r = 0; r <= t.rowCount(); ++r) {
         RowLayout row;
         row.lineHeight = baseLh;
+        const QStringList& cells = r == 0 ? t.header : t.rows.at(r - 1);
+        static const QString none;
+        auto cellAt = [&cells](int c) -> const QString& { return c < cells.size() ? cells.at(c) : none; };
+        // A row with no text (the filler rows) keeps no lines or fonts.
+        bool empty = true;
+        for (int c = 0; c < ncols && empty; ++c) empty = cellAt(c).isEmpty();
+        if (!empty) {
+            row.lines.resize(ncols);
+            row.fonts.reserve(ncols);
+        }
         int n = 1;
         for (int c = 0; c < ncols; ++c) {
-            FontSpec f = t.font;
-            f.bold = t.font.bold || t.isBold(r, c);
-            const QString raw = t.cell(r, c);
+            const bool isBold = t.font.bold || t.isBold(r, c);
+            const QString& raw = cellAt(c);
+            // An empty cell (most of a table's filler rows) places no line;
+            // its font still counts in the row's line height.
+            if (raw.isEmpty()) {
+                row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
+                if (!empty) row.fonts.append(isBold ? bold : t.font);
+                continue;
+            }
+            FontSpec f = isBold ? bold : t.font;
             const QStringList parts = plainLines(raw);
             const double inner = widths[c] - 2 * kCellPadX;
             // A word wider than its column is set smaller rather than broken.
@@ -738,19 +812,21 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
                 while (f.size > kMinFitSize && widest(f) > inner + kEps) f.size = std::max(kMinFitSize, f.size - 0.25);
                 w = -1;   // measured at the size it was before
             }
-            row.fonts.append(f);
             QStringList lines;
             // A single line already measured is not measured again.
-            for (const QString& part : parts) lines += wrap(f, part, inner, parts.size() == 1 ? w : -1);
-            row.lines.append(lines);
+            if (parts.size() == 1) lines = wrap(f, parts.first(), inner, w);
+            else
+                for (const QString& part : parts) lines += wrap(f, part, inner);
             row.lineHeight = std::max(row.lineHeight, lineHeight(f));
-            n = std::max(n, static_cast<int>(row.lines.last().size()));
+            row.fonts.append(std::move(f));
+            n = std::max(n, static_cast<int>(lines.size()));
+            row.lines[c] = std::move(lines);
         }
         const double needed = n * row.lineHeight + 2 * kCellPadY;
         const double set = r < t.rowHeights.size() ? t.rowHeights[r] : 0;
         // The height set is a least height: text is never cut to fit it.
         row.height = std::max(set, needed);
-        out.append(row);
+        out.append(std::move(row));
     }
     return out;
 }
@@ -912,10 +988,11 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
                 break;
             }
         }
-        for (int c = 0; c < ncols; ++c) {
+        for (int c = 0; c < static_cast<int>(row.lines.size()); ++c) {
+            const int n = std::clamp(static_cast<int>(row.lines[c].size()) - from, 0, count);
+            if (n == 0) continue;
             const FontSpec& f = row.fonts[c];
             const double clh = lineHeight(f);
-            const int n = std::clamp(static_cast<int>(row.lines[c].size()) - from, 0, count);
             const double ty = whole ? top + (h - n * clh) / 2 : top + kCellPadY;
             for (int i = 0; i < n; ++i) {
                 const QString& text = row.lines[c][from + i];

@@ -31,6 +31,7 @@
 // Tests read the model, not pixels: Pages() (every placed text with its
 // kind, rectangle and style; the lines drawn) and Tables() (each finished
 // table's cells, as built).
+#include <array>
 #include <memory>
 #include <optional>
 #include <QHash>
@@ -318,6 +319,7 @@ private:
     // The text (LF breaks lines) wrapped to width, set smaller until its
     // lines fit height, down to kMinFitSize.
     Fitted fit(const FontSpec& f, const QString& text, double width, double height) const;
+    Fitted fitText(const FontSpec& f, const QString& text, double width, double height) const;
     void ensurePage();
     void breakPage();
     double bottomLimit() const { return pageHeight_ - marginBottom_; }
@@ -377,6 +379,17 @@ private:
     QList<Section> sections_;
     mutable QHash<QString, QList<PlacedText>> numberedFooters_;   // by "n/m"
     QString docName_;
+    struct FitMemo {                     // a text fitted lately, as fit gave it
+        FontSpec font;
+        QString text;
+        double width = 0, height = 0;
+        Fitted fitted;
+    };
+    mutable std::array<FitMemo, 8> fitMemo_;
+    QString parsedFormat_, parsedHeaderText_;   // the table format and header last parsed
+    QList<TableColumn> parsedColumns_;
+    QStringList parsedHeader_;
+    mutable size_t nextFitMemo_ = 0;
 };
 
 } // namespace printer
