@@ -530,7 +530,7 @@ void PageDocument::Paragraph(const QString& text) {
             p.text = line;
             p.alignment = alignment_;
             p.font = font_;
-            pages_[page_ - 1].texts.append(p);
+            pages_[page_ - 1].texts.append(std::move(p));
             y_ += lh;
         }
     }
@@ -561,7 +561,7 @@ void PageDocument::TextBox(const QString& text, const QString& left, const QStri
         p.text = line;
         p.alignment = alignment_;
         p.font = fitted.font;
-        pages_[page_ - 1].texts.append(p);
+        pages_[page_ - 1].texts.append(std::move(p));
         y += lh;
     }
     // What follows in the flow goes on below the box (and below its text,
@@ -1007,7 +1007,7 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
                 p.table = index;
                 p.row = r;
                 p.col = c;
-                pages_[page_ - 1].texts.append(p);
+                pages_[page_ - 1].texts.append(std::move(p));
             }
         }
         y_ = top + h;
