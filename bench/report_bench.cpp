@@ -492,10 +492,9 @@ void BM_PaymentsReceivedAllClients(benchmark::State& state) {
     forms::Form::unload<Receipts>();
 }
 
-// One report window opened to its laid-out document.
+// One window opened afresh each time (before runs first, untimed).
 template <class T>
-void openReport(benchmark::State& state, const char* name, const std::function<void()>& before = {},
-                const QString& bareSql = QString()) {
+void timedOpen(benchmark::State& state, const QString& bareSql, const std::function<void()>& before) {
     startProgram();
     const double bare = bareSql.isEmpty() ? 0 : bareMs(bareSql, 3);
     timed(
@@ -505,6 +504,13 @@ void openReport(benchmark::State& state, const char* name, const std::function<v
             settle();
             if (before) before();
         });
+}
+
+// One report window opened to its laid-out document.
+template <class T>
+void openReport(benchmark::State& state, const char* name, const std::function<void()>& before = {},
+                const QString& bareSql = QString()) {
+    timedOpen<T>(state, bareSql, before);
     digest(name, forms::Form::get<T>().Preview());
 }
 
@@ -580,20 +586,11 @@ void BM_DocRegistryDeposits(benchmark::State& s) {
         QStringLiteral("SELECT Date, Deposit, Notes FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
 }
 
-
 // The other windows a user opens, each to its filled lists, against the
 // statements that return the rows it shows, stepped bare.
 template <class T>
 void openWindow(benchmark::State& state, const QString& bareSql, const std::function<void()>& before = {}) {
-    startProgram();
-    const double bare = bareSql.isEmpty() ? 0 : bareMs(bareSql, 3);
-    timed(
-        state, [] { forms::Form::get<T>().Show(); }, bare,
-        [&] {
-            forms::Form::unload<T>();
-            settle();
-            if (before) before();
-        });
+    timedOpen<T>(state, bareSql, before);
     forms::Form::unload<T>();
 }
 
