@@ -249,19 +249,6 @@ void GL::SetPayments() {
                 const vb::Variant v = f.Value();
                 return v.isNull() || v.isEmpty() ? vb::Currency() : vb::CCur(v);
             };
-            // The entries come in date order, many to a day: a day's text is
-            // made once.
-            double lastDay = -1e300;
-            QString lastDayText;
-            auto dayText = [&] {
-                const vb::Variant v = date.Value();
-                if (v.type() != vb::VarType::Date) return v.isNull() || v.isEmpty() ? QString() : v.str();
-                if (v.dateValue().serial() != lastDay) {
-                    lastDayText = v.str();
-                    lastDay = v.dateValue().serial();
-                }
-                return lastDayText;
-            };
             if (n > 0) rs->MoveFirst();
             while (!rs->Eof()) {
                 const vb::Currency pay = amount(payment);
@@ -269,7 +256,7 @@ void GL::SetPayments() {
                 RunningBalance = RunningBalance - pay + dep;
                 const int r = EntryRow;
                 g.setTextMatrix(r, colKey, text(num));
-                g.setTextMatrix(r, colDate, dayText());
+                g.setTextMatrix(r, colDate, text(date));
                 g.setTextMatrix(r, colNum, text(check));
                 g.setTextMatrix(r, colVendor, text(vendorName));
                 g.setTextMatrix(r, colCategory, text(category));
