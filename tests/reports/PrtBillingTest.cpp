@@ -212,6 +212,7 @@ TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
     invoice(1002, 1002, "2026-12-02", 10);
     invoice(1003, 1003, "2026-10-01", 20);
     invoice(1004, 1005, "2026-12-01", 50);
+    invoice(1006, 1001, "2026-11-20", 4);   // a client's invoices newest number first, among others'
     payment(5001, 1003, "2026-10-05", 5);    // each client's payments on its own statement only
     payment(5002, 1001, "2026-12-03", 10);
     startProgram();
@@ -226,8 +227,9 @@ TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
     EXPECT_EQ(d.PageCount(), 4);
     ASSERT_EQ(d.Tables().size(), 4);
     EXPECT_EQ(filled(d.Tables()[0]), QList<QStringList>({start("11/9/2026", 0), charge("12/2/2026", "Goods", 10, 10)}));
-    EXPECT_EQ(filled(d.Tables()[1]), QList<QStringList>({start("11/9/2026", 0), charge("12/1/2026", "Goods", 30, 30),
-                                                         paid("12/3/2026", 10, 20)}));
+    EXPECT_EQ(filled(d.Tables()[1]), QList<QStringList>({start("11/9/2026", 0), charge("11/20/2026", "Goods", 4, 4),
+                                                         charge("12/1/2026", "Goods", 30, 34),
+                                                         paid("12/3/2026", 10, 24)}));
     EXPECT_EQ(filled(d.Tables()[2]), QList<QStringList>({start("11/9/2026", 15)}));
     // A client gone since the list was read: a blank record, nothing owed.
     EXPECT_EQ(filled(d.Tables()[3]), QList<QStringList>({start("11/9/2026", 0)}));

@@ -398,6 +398,42 @@ TEST(PageDocument, AFormatOrHeaderChangedPartwayTakesEffectForEveryRow) {
     EXPECT_EQ(t.rowHeights.size(), 7);
 }
 
+// Formats, headers and fitted boxes are kept between uses: each use still
+// gets its own.
+TEST(PageDocument, KeptLayoutWorkFollowsEachTableAndBox) {
+    PageDocument d;
+    open(d);
+    const std::pair<const char*, const char*> tables[] = {
+        {"1in|2in;", "N|Name;"}, {"3in;", "Total;"}, {"1in|2in;", "No|Label;"}};
+    for (const auto& [format, header] : tables) {
+        d.StartTable();
+        d.AddTableCells(format, header, {"1", "one"});
+        d.EndTable();
+    }
+    ASSERT_EQ(d.Tables().size(), 3);
+    EXPECT_EQ(d.Tables()[0].header, (QStringList{"N", "Name"}));
+    EXPECT_EQ(d.Tables()[1].columns.size(), 1);
+    EXPECT_EQ(d.Tables()[2].header, (QStringList{"No", "Label"}));
+    // The same text fitted again in a narrower box, or at another size, is fitted anew.
+    const QString text = QStringLiteral("Harbor Supply Company of Portsmouth");
+    d.TextBox(text, "0.5in", "5in", "4in", "1in");
+    d.TextBox(text, "0.5in", "6in", "1in", "1in");
+    d.setFontSize(20);
+    d.TextBox(text, "0.5in", "7in", "4in", "1in");
+    auto box = [&d](double top) {
+        QList<PlacedText> out;
+        for (const PlacedText& t : d.Texts(PlacedText::TextBox))
+            if (t.rect.top() >= top && t.rect.top() < top + 1) out << t;
+        return out;
+    };
+    const QList<PlacedText> wide = box(5), narrow = box(6), large = box(7);
+    ASSERT_EQ(wide.size(), 1);
+    EXPECT_EQ(wide[0].text, text);
+    EXPECT_GT(narrow.size(), 1);
+    ASSERT_FALSE(large.isEmpty());
+    EXPECT_GT(large[0].font.size, wide[0].font.size);
+}
+
 TEST(PageDocument, RowsBeyondTheRowCountAreKept) {
     PageDocument d;
     open(d);
