@@ -58,12 +58,15 @@ QFont makeFont(const FontSpec& f) {
 // The lines of a text as they are measured and drawn: LF, CR LF (or a CR
 // alone, from an older file) break the line, and a tab is one space, so
 // nothing is judged to fit at one width and drawn at another.
-QStringList plainLines(const QString& text) {
-    // Most cells and lines hold none of them: taken as they are.
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+bool isPlain(const QString& text) {
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
         return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
     });
-    if (plain) return {text};
+}
+
+QStringList plainLines(const QString& text) {
+    // Most cells and lines hold none of them: taken as they are.
+    if (isPlain(text)) return {text};
     QString t = text;
     if (t.contains(QLatin1Char('\r'))) {
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -204,6 +207,8 @@ void PageDocument::InstallFontSubstitutes() {
 
 void PageDocument::ClearDoc() {
     pages_.clear();
+    pieces_.clear();
+    placements_.clear();
     tables_.clear();
     boxTexts_.clear();
     pending_.reset();
@@ -221,6 +226,8 @@ void PageDocument::ClearDoc() {
 
 void PageDocument::StartDoc() {
     pages_.clear();
+    pieces_.clear();
+    placements_.clear();
     tables_.clear();
     boxTexts_.clear();
     pending_.reset();
@@ -233,6 +240,7 @@ void PageDocument::StartDoc() {
     open_ = true;
     complete_ = false;
     pages_.append(Page());
+    pieces_.emplace_back();
     page_ = 1;
     y_ = marginTop_;
 }
@@ -277,6 +285,9 @@ void PageDocument::breakPage() {
         next.lines.reserve(pages_.last().lines.size());
     }
     pages_.append(std::move(next));
+    std::vector<Piece> pieces;
+    if (!pieces_.empty()) pieces.reserve(pieces_.back().size());
+    pieces_.push_back(std::move(pieces));
     page_ = static_cast<int>(pages_.size());
     y_ = marginTop_;
     // A client's document running on says whose it is above what follows.
@@ -726,9 +737,9 @@ void PageDocument::EndTable() {
     tables_.append(std::move(t));
     const int index = static_cast<int>(tables_.size()) - 1;
     // Each row is wrapped and measured once, whatever moves afterwards.
-    const QList<RowLayout> rows = layoutRows(tables_[index]);
-    if (tables_[index].keepWithPrevious) keepWithPrevious(index, rows);
-    keepChainWith(leadHeight(tables_[index], rows));
+    const LayoutPtr rows = layoutRows(tables_[index]);
+    if (tables_[index].keepWithPrevious) keepWithPrevious(index, *rows);
+    keepChainWith(leadHeight(tables_[index], *rows));
     const FlowMark before = mark();
     placeTable(index, rows);
     lastTable_ = index;
@@ -737,11 +748,22 @@ void PageDocument::EndTable() {
 
 // ---- table layout -----------------------------------------------------------------
 
-struct PageDocument::RowLayout {
-    QList<QStringList> lines;   // per column (none in a row without text); none for an empty cell
-    QList<FontSpec> fonts;      // per column, as lines
-    double lineHeight = 0;      // the tallest of the row's fonts
-    double height = 0;          // the whole row: at least its set height, and all its text
+struct PageDocument::TableLayout {
+    struct Cell {
+        int font = 0;           // index into fonts
+        int first = -1;         // its first line in lines; -1: the cell's own text, one line
+        int count = 0;          // lines; 0 for an empty cell
+    };
+    struct Row {
+        double lineHeight = 0;  // the tallest of the row's fonts
+        double height = 0;      // the whole row: at least its set height, and all its text
+        int cell = -1;          // its first cell in cells; -1 for a row without text
+        int lines = 1;          // the most lines of a cell
+    };
+    std::vector<Row> rows;      // row 0 the header
+    std::vector<Cell> cells;    // the cells of the rows with text, a row's columns together
+    std::vector<QString> lines; // the lines of the cells wrapped or broken
+    std::vector<FontSpec> fonts;   // the table's font, its bold, then any set smaller
 };
 
 QList<double> PageDocument::columnWidths(const Table& t) const {
@@ -756,7 +778,7 @@ QList<double> PageDocument::columnWidths(const Table& t) const {
     return out;
 }
 
-QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
+PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
     const int ncols = static_cast<int>(t.columns.size());
     const QList<double> widths = columnWidths(t);
     const double baseLh = lineHeight(t.font);
@@ -764,20 +786,21 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
     FontSpec bold = t.font;
     bold.bold = true;
     const double boldLh = lineHeight(bold);
-    QList<RowLayout> out;
-    out.reserve(t.rowCount() + 1);
+    auto out = std::make_shared<TableLayout>();
+    out->fonts = {t.font, bold};
+    out->rows.reserve(size_t(t.rowCount()) + 1);
     for (int r = 0; r <= t.rowCount(); ++r) {
-        RowLayout row;
+        TableLayout::Row row;
         row.lineHeight = baseLh;
         const QStringList& cells = r == 0 ? t.header : t.rows.at(r - 1);
         static const QString none;
         auto cellAt = [&cells](int c) -> const QString& { return c < cells.size() ? cells.at(c) : none; };
-        // A row with no text (the filler rows) keeps no lines or fonts.
+        // A row with no text (the filler rows) keeps no cells.
         bool empty = true;
         for (int c = 0; c < ncols && empty; ++c) empty = cellAt(c).isEmpty();
         if (!empty) {
-            row.lines.resize(ncols);
-            row.fonts.reserve(ncols);
+            row.cell = static_cast<int>(out->cells.size());
+            out->cells.resize(out->cells.size() + size_t(ncols));
         }
         int n = 1;
         for (int c = 0; c < ncols; ++c) {
@@ -787,12 +810,18 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
             // its font still counts in the row's line height.
             if (raw.isEmpty()) {
                 row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
-                if (!empty) row.fonts.append(isBold ? bold : t.font);
+                continue;
+            }
+            TableLayout::Cell& cell = out->cells[size_t(row.cell + c)];
+            const double inner = widths[c] - 2 * kCellPadX;
+            // Most cells are one line that surely fits: kept as they are.
+            if (isPlain(raw) && (inner <= 0 || surelyFits(isBold ? bold : t.font, raw, inner))) {
+                cell = TableLayout::Cell{isBold ? 1 : 0, -1, 1};
+                row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
                 continue;
             }
             FontSpec f = isBold ? bold : t.font;
             const QStringList parts = plainLines(raw);
-            const double inner = widths[c] - 2 * kCellPadX;
             // A word wider than its column is set smaller rather than broken.
             auto widest = [&](const FontSpec& font) {
                 double w = 0;
@@ -807,10 +836,13 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
                 return w;
             };
             double w = widestPart(f);
+            int font = isBold ? 1 : 0;
             if (inner > 0 && w > inner + kEps && widest(f) > inner + kEps) {
                 f.size = std::max(kMinFitSize, std::floor(f.size * inner / widest(f) * 4) / 4);
                 while (f.size > kMinFitSize && widest(f) > inner + kEps) f.size = std::max(kMinFitSize, f.size - 0.25);
                 w = -1;   // measured at the size it was before
+                font = static_cast<int>(out->fonts.size());
+                out->fonts.push_back(f);
             }
             QStringList lines;
             // A single line already measured is not measured again.
@@ -818,22 +850,23 @@ QList<PageDocument::RowLayout> PageDocument::layoutRows(const Table& t) const {
             else
                 for (const QString& part : parts) lines += wrap(f, part, inner);
             row.lineHeight = std::max(row.lineHeight, lineHeight(f));
-            row.fonts.append(std::move(f));
-            n = std::max(n, static_cast<int>(lines.size()));
-            row.lines[c] = std::move(lines);
+            cell = TableLayout::Cell{font, static_cast<int>(out->lines.size()), static_cast<int>(lines.size())};
+            for (QString& line : lines) out->lines.push_back(std::move(line));
+            n = std::max(n, cell.count);
         }
+        row.lines = n;
         const double needed = n * row.lineHeight + 2 * kCellPadY;
         const double set = r < t.rowHeights.size() ? t.rowHeights[r] : 0;
         // The height set is a least height: text is never cut to fit it.
         row.height = std::max(set, needed);
-        out.append(std::move(row));
+        out->rows.push_back(row);
     }
     return out;
 }
 
-double PageDocument::tableHeight(const QList<RowLayout>& rows) const {
+double PageDocument::tableHeight(const TableLayout& rows) const {
     double h = 0;
-    for (const RowLayout& r : rows) h += r.height;
+    for (const TableLayout::Row& r : rows.rows) h += r.height;
     return h;
 }
 
@@ -847,14 +880,17 @@ PageDocument::FlowMark PageDocument::mark() const {
         m.texts = p.texts.size();
         m.lines = p.lines.size();
         m.fills = p.fills.size();
+        m.pieces = static_cast<qsizetype>(pieces_[size_t(page_ - 1)].size());
     }
     return m;
 }
 
 void PageDocument::rollback(const FlowMark& m) {
     while (pages_.size() > m.pages) pages_.removeLast();
+    pieces_.resize(size_t(m.pages));
     page_ = m.page;
     y_ = m.y;
+    pieces_[size_t(page_ - 1)].resize(size_t(m.pieces));
     Page& p = pages_[page_ - 1];
     p.texts.resize(m.texts);
     p.lines.resize(m.lines);
@@ -865,18 +901,19 @@ void PageDocument::rollback(const FlowMark& m) {
 // the earlier table is laid out again from where it started, breaking to the
 // next page before its last filled row (or later, when that many rows and
 // this table would not fit one page together).
-void PageDocument::keepWithPrevious(int index, const QList<RowLayout>& ownRows) {
+void PageDocument::keepWithPrevious(int index, const TableLayout& ownRows) {
     const int prev = lastTable_;
     if (prev < 0 || prev >= index) return;
     const double own = tableHeight(ownRows);
     if (y_ + own <= bottomLimit() + kEps) return;
     const Table& p = tables_[prev];
     if (p.rowCount() == 0 || p.columns.isEmpty()) return;
-    const QList<RowLayout> rows = layoutRows(p);
+    const LayoutPtr layout = layoutRows(p);
+    const std::vector<TableLayout::Row>& rows = layout->rows;
     // The earlier table's empty filler rows give way first.
     if (p.fillerShown > 0) {
         rollback(lastTableMark_);
-        placeTable(prev, rows, 0, own);
+        placeTable(prev, layout, 0, own);
         if (y_ + own <= bottomLimit() + kEps) return;
     }
     const int n = p.rowCount() - p.filler;
@@ -899,16 +936,17 @@ void PageDocument::keepWithPrevious(int index, const QList<RowLayout>& ownRows) 
     while (k < n && moved(k) > room + kEps) ++k;
     if (moved(k) > room + kEps) return;
     rollback(lastTableMark_);
-    placeTable(prev, rows, k, own);
+    placeTable(prev, layout, k, own);
 }
 
-double PageDocument::leadHeight(const Table& t, const QList<RowLayout>& rows) const {
+double PageDocument::leadHeight(const Table& t, const TableLayout& layout) const {
+    const std::vector<TableLayout::Row>& rows = layout.rows;
     const double headH = t.columns.isEmpty() ? 0 : rows[0].height;
     double firstBody = t.rowCount() > 0 ? rows[1].height : 0;
     // The header with the first body row (or as much of it as a page holds).
     firstBody = std::min(firstBody, bottomLimit() - marginTop_ - headH);
     // A table kept together moves whole to the next page when it fits one.
-    const double whole = tableHeight(rows);
+    const double whole = tableHeight(layout);
     if (t.keepTogether && whole <= bottomLimit() - marginTop_ + kEps) return whole;
     return headH + firstBody;
 }
@@ -934,8 +972,9 @@ bool PageDocument::keepChainWith(double needed, bool goesOn) {
     return true;
 }
 
-void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int breakBefore, double reserve) {
+void PageDocument::placeTable(int index, const LayoutPtr& layout, int breakBefore, double reserve) {
     Table& t = tables_[index];
+    const std::vector<TableLayout::Row>& rows = layout->rows;
     const double content = pageWidth_ - marginLeft_ - marginRight_;
     const QList<double> widths = columnWidths(t);
     double total = 0;
@@ -946,77 +985,27 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
     QList<double> edges{x0};
     for (double w : widths) edges.append(edges.last() + w);
     const int ncols = static_cast<int>(t.columns.size());
+    const int placement = static_cast<int>(placements_.size());
+    placements_.push_back(Placement{index, layout, edges, widths});
 
     const bool hasHeader = ncols > 0;
     const double left = edges.first(), right = edges.last();
-    auto hline = [&](double y) {
-        if (ncols == 0) return;
-        pages_[page_ - 1].lines.append(PlacedLine{page_, QLineF(left, y, right, y), kRuleWidth});
-    };
-    auto vline = [&](double x, double y1, double y2) {
-        pages_[page_ - 1].lines.append(PlacedLine{page_, QLineF(x, y1, x, y2), kRuleWidth});
-    };
     double segTop = y_;
     auto closeSegment = [&] {
-        if (t.border == tbBoxHeader && y_ > segTop) hline(y_);
+        if (t.border == tbBoxHeader && y_ > segTop && ncols > 0)
+            pages_[page_ - 1].lines.append(PlacedLine{page_, QLineF(left, y_, right, y_), kRuleWidth});
     };
 
     // Places lines [from, from + count) of row r's cells in a piece of
     // height h; a whole row centres its text, a piece of a row taller than
     // a page starts at its top.
     auto placePiece = [&](int r, int from, int count, double h, bool whole) {
-        const RowLayout& row = rows[r];
-        const double top = y_;
-        if (ncols > 0) {
-            if (r == 0 && (t.border == tbGrid || t.border == tbBoxHeader))
-                pages_[page_ - 1].fills.append(PlacedFill{page_, QRectF(left, top, right - left, h)});
-            switch (t.border) {
-            case tbNone: break;
-            case tbGrid:
-                hline(top); hline(top + h);
-                for (double x : edges) vline(x, top, top + h);
-                break;
-            case tbBoxRows:
-                hline(top); hline(top + h);
-                vline(left, top, top + h); vline(right, top, top + h);
-                break;
-            case tbBoxHeader:
-            default:
-                if (r == 0 || top == segTop) hline(top);
-                if (r == 0) hline(top + h);
-                vline(left, top, top + h); vline(right, top, top + h);
-                break;
-            }
-        }
-        for (int c = 0; c < static_cast<int>(row.lines.size()); ++c) {
-            const int n = std::clamp(static_cast<int>(row.lines[c].size()) - from, 0, count);
-            if (n == 0) continue;
-            const FontSpec& f = row.fonts[c];
-            const double clh = lineHeight(f);
-            const double ty = whole ? top + (h - n * clh) / 2 : top + kCellPadY;
-            for (int i = 0; i < n; ++i) {
-                const QString& text = row.lines[c][from + i];
-                if (text.isEmpty()) continue;
-                PlacedText p;
-                p.kind = PlacedText::Cell;
-                p.page = page_;
-                p.rect = QRectF(edges[c] + kCellPadX, ty + i * clh, widths[c] - 2 * kCellPadX, clh);
-                p.text = text;
-                p.alignment = t.columns[c].alignment;
-                p.font = f;
-                p.table = index;
-                p.row = r;
-                p.col = c;
-                pages_[page_ - 1].texts.append(std::move(p));
-            }
-        }
-        y_ = top + h;
+        const Page& p = pages_[page_ - 1];
+        pieces_[size_t(page_ - 1)].push_back(
+            Piece{placement, r, from, count, y_, h, whole, y_ == segTop, p.texts.size(), p.lines.size(), p.fills.size()});
+        y_ += h;
     };
-    auto lineCount = [&](int r) {
-        int n = 1;
-        for (const auto& l : rows[r].lines) n = std::max(n, static_cast<int>(l.size()));
-        return n;
-    };
+    auto lineCount = [&](int r) { return rows[size_t(r)].lines; };
     const double headH = hasHeader ? rows[0].height : 0;
     auto atTop = [&] { return y_ <= marginTop_ + kEps; };
     auto newSegment = [&] {
@@ -1028,7 +1017,7 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
     };
     // A row taller than a whole page goes on over as many pages as it needs.
     auto placeRow = [&](int r) {
-        const RowLayout& row = rows[r];
+        const TableLayout::Row& row = rows[size_t(r)];
         if (y_ + row.height <= bottomLimit() + kEps) {
             placePiece(r, 0, lineCount(r), row.height, true);
             return;
@@ -1059,7 +1048,7 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
         }
     };
 
-    double needed = leadHeight(t, rows);
+    double needed = leadHeight(t, *layout);
     if (breakBefore == 1) needed = bottomLimit() - marginTop_ + 1;
     if (y_ + needed > bottomLimit() + kEps && !atTop()) breakPage();
     t.firstPage = page_;
@@ -1076,6 +1065,66 @@ void PageDocument::placeTable(int index, const QList<RowLayout>& rows, int break
     }
     closeSegment();
     t.lastPage = page_;
+}
+
+void PageDocument::placePiece(const Piece& piece, int page, Page& out) const {
+    const Placement& at = placements_[size_t(piece.placement)];
+    const Table& t = tables_[at.table];
+    const TableLayout& layout = *at.layout;
+    const TableLayout::Row& row = layout.rows[size_t(piece.row)];
+    const QList<double>& edges = at.edges;
+    const int ncols = static_cast<int>(t.columns.size());
+    const int r = piece.row;
+    const double top = piece.top, h = piece.height;
+    if (ncols > 0) {
+        const double left = edges.first(), right = edges.last();
+        auto hline = [&](double y) { out.lines.append(PlacedLine{page, QLineF(left, y, right, y), kRuleWidth}); };
+        auto vline = [&](double x) { out.lines.append(PlacedLine{page, QLineF(x, top, x, top + h), kRuleWidth}); };
+        if (r == 0 && (t.border == tbGrid || t.border == tbBoxHeader))
+            out.fills.append(PlacedFill{page, QRectF(left, top, right - left, h)});
+        switch (t.border) {
+        case tbNone: break;
+        case tbGrid:
+            hline(top); hline(top + h);
+            for (double x : edges) vline(x);
+            break;
+        case tbBoxRows:
+            hline(top); hline(top + h);
+            vline(left); vline(right);
+            break;
+        case tbBoxHeader:
+        default:
+            if (r == 0 || piece.segmentTop) hline(top);
+            if (r == 0) hline(top + h);
+            vline(left); vline(right);
+            break;
+        }
+    }
+    if (row.cell < 0) return;
+    const QStringList& own = r == 0 ? t.header : t.rows.at(r - 1);
+    for (int c = 0; c < ncols; ++c) {
+        const TableLayout::Cell& cell = layout.cells[size_t(row.cell + c)];
+        const int n = std::clamp(cell.count - piece.from, 0, piece.count);
+        if (n == 0) continue;
+        const FontSpec& f = layout.fonts[size_t(cell.font)];
+        const double clh = lineHeight(f);
+        const double ty = piece.whole ? top + (h - n * clh) / 2 : top + kCellPadY;
+        for (int i = 0; i < n; ++i) {
+            const QString& text = cell.first < 0 ? own.at(c) : layout.lines[size_t(cell.first + piece.from + i)];
+            if (text.isEmpty()) continue;
+            PlacedText p;
+            p.kind = PlacedText::Cell;
+            p.page = page;
+            p.rect = QRectF(edges[c] + kCellPadX, ty + i * clh, at.widths[c] - 2 * kCellPadX, clh);
+            p.text = text;
+            p.alignment = t.columns[c].alignment;
+            p.font = f;
+            p.table = at.table;
+            p.row = r;
+            p.col = c;
+            out.texts.append(std::move(p));
+        }
+    }
 }
 
 // ---- the model --------------------------------------------------------------------
@@ -1193,7 +1242,30 @@ QList<Page> PageDocument::Pages() const {
 
 Page PageDocument::PageAt(int page) const {
     if (page < 1 || page > pages_.size()) return Page();
-    Page p = pages_[page - 1];
+    const Page& own = pages_[page - 1];
+    const std::vector<Piece>& pieces = pieces_[size_t(page - 1)];
+    if (pieces.empty()) {
+        Page p = own;
+        decorate(p, page);
+        return p;
+    }
+    // The page's own items and its table pieces' in the order they were placed.
+    Page p;
+    p.texts.reserve(own.texts.size() + qsizetype(pieces.size()) * 6 + 8);
+    p.lines.reserve(own.lines.size() + qsizetype(pieces.size()) * 8);
+    qsizetype text = 0, line = 0, fill = 0;
+    for (const Piece& piece : pieces) {
+        p.texts.append(own.texts.mid(text, piece.text - text));
+        p.lines.append(own.lines.mid(line, piece.line - line));
+        p.fills.append(own.fills.mid(fill, piece.fill - fill));
+        text = piece.text;
+        line = piece.line;
+        fill = piece.fill;
+        placePiece(piece, page, p);
+    }
+    p.texts.append(own.texts.mid(text));
+    p.lines.append(own.lines.mid(line));
+    p.fills.append(own.fills.mid(fill));
     decorate(p, page);
     return p;
 }

@@ -34,6 +34,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -300,11 +301,27 @@ public:
 
 private:
     struct Pending;                    // the table being built
-    struct RowLayout;
+    struct TableLayout;                // a table's rows wrapped and measured
+    using LayoutPtr = std::shared_ptr<const TableLayout>;
+    // A piece of a table row placed on a page: its texts, lines and shading
+    // are made when the page is read, from the layout the table was placed by.
+    struct Piece {
+        int placement = 0;             // index into placements_
+        int row = 0, from = 0, count = 0;
+        double top = 0, height = 0;
+        bool whole = true;             // the whole row: its text centred
+        bool segmentTop = false;       // the first piece of the table on its page
+        qsizetype text = 0, line = 0, fill = 0;   // the page's own items placed before it
+    };
+    struct Placement {                 // one placing of a table
+        int table = 0;
+        LayoutPtr layout;
+        QList<double> edges, widths;
+    };
     struct FlowMark {                  // where the flow stood, to take back what followed
         int pages = 0, page = 0;
         double y = 0;
-        qsizetype texts = 0, lines = 0, fills = 0;
+        qsizetype texts = 0, lines = 0, fills = 0, pieces = 0;
     };
     struct Fitted {
         FontSpec font;
@@ -324,17 +341,19 @@ private:
     void breakPage();
     double bottomLimit() const { return pageHeight_ - marginBottom_; }
     QList<double> columnWidths(const Table& t) const;   // as laid out, within the margins
-    QList<RowLayout> layoutRows(const Table& t) const;
-    double tableHeight(const QList<RowLayout>& rows) const;
+    LayoutPtr layoutRows(const Table& t) const;
+    double tableHeight(const TableLayout& rows) const;
     // reserve: room (inches) the filler rows leave free at the page's foot.
-    void placeTable(int index, const QList<RowLayout>& rows, int breakBefore = 0, double reserve = 0);
+    void placeTable(int index, const LayoutPtr& rows, int breakBefore = 0, double reserve = 0);
+    // Appends what piece places to out (page: its 1-based page).
+    void placePiece(const Piece& piece, int page, Page& out) const;
     // What must fit below the flow for a table to start on this page.
-    double leadHeight(const Table& t, const QList<RowLayout>& rows) const;
+    double leadHeight(const Table& t, const TableLayout& rows) const;
     // Moves the kept paragraphs just placed to the next page when needed
     // (inches) does not fit below them; goesOn: they are still being placed.
     bool keepChainWith(double needed, bool goesOn = false);
     int sectionOf(int page) const;     // index into sections_
-    void keepWithPrevious(int index, const QList<RowLayout>& ownRows);
+    void keepWithPrevious(int index, const TableLayout& ownRows);
     void fitBoldGrid(Pending& p);
     void takeFormat(const QString& format, const QString& header);
     FlowMark mark() const;
@@ -359,7 +378,9 @@ private:
     bool open_ = false, complete_ = false;
     int page_ = 0;                       // 0: no page yet
     double y_ = 0;
-    QList<Page> pages_;
+    QList<Page> pages_;                  // what was placed but the table rows' pieces
+    std::vector<std::vector<Piece>> pieces_;   // per page, in placing order
+    std::vector<Placement> placements_;
     QList<Table> tables_;
     QStringList boxTexts_;
     std::unique_ptr<Pending> pending_;
