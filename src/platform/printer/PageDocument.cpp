@@ -182,6 +182,7 @@ struct PageDocument::Pending {
     // ones with every row, so they are parsed once.
     QString format, header;
     int gridColumns = 0;   // the width the bold grid's rows have
+    QList<bool> plainRow;  // a row of the bold grid with none set, shared by the rows added
 };
 
 PageDocument::PageDocument() {
@@ -380,6 +381,7 @@ struct Measured {
     QHash<QString, double> widths;
     double height = -1;           // inches, once asked
     double ascii[95] = {};        // advance of ' '..'~', once asked
+    double widestAscii = 0;       // the widest of them
     bool asciiKnown = false;
 };
 
@@ -418,9 +420,15 @@ bool PageDocument::surelyFits(const FontSpec& f, const QString& text, double wid
     // kerns apart. Anything not plain ASCII, or close to the width, is measured.
     Measured& m = measuredOf(f);
     if (!m.asciiKnown) {
-        for (int c = 0; c < 95; ++c) m.ascii[c] = m.fm->horizontalAdvance(QChar(char16_t(32 + c))) / kDpi;
+        for (int c = 0; c < 95; ++c) {
+            m.ascii[c] = m.fm->horizontalAdvance(QChar(char16_t(32 + c))) / kDpi;
+            m.widestAscii = std::max(m.widestAscii, m.ascii[c]);
+        }
         m.asciiKnown = true;
     }
+    // Short texts fit even were every character the widest.
+    if (double(text.size()) * m.widestAscii * 1.03 <= width)
+        return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() <= 126; });
     double sum = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
@@ -603,8 +611,9 @@ void PageDocument::fitBoldGrid(Pending& p) {
         for (auto& r : t.bold)
             while (r.size() < cols) r.append(false);
         p.gridColumns = cols;
+        p.plainRow = QList<bool>(cols, false);
     }
-    while (t.bold.size() < rows) t.bold.append(QList<bool>(p.gridColumns, false));
+    while (t.bold.size() < rows) t.bold.append(p.plainRow);
     while (t.rowHeights.size() < rows) t.rowHeights.append(0);
 }
 
@@ -709,7 +718,15 @@ void PageDocument::setTableCell(int setting, int row1, int col1, int row2, int c
     requireTable("TableCell");
     Table& t = pending_->table;
     if (setting == tcRowHeight) {
-        for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r) setTableCell(setting, r, value);
+        // The length is read once for the whole range.
+        const int first = std::min(row1, row2), last = std::max(row1, row2);
+        if (first < 0 || first > t.rowCount()) throw vb::RuntimeError(381, QStringLiteral("Subscript out of range"));
+        fitBoldGrid(*pending_);
+        const double height = ParseLength(value.toString());
+        for (int r = first; r <= last; ++r) {
+            if (r > t.rowCount()) throw vb::RuntimeError(381, QStringLiteral("Subscript out of range"));
+            t.rowHeights[r] = height;
+        }
         return;
     }
     if (setting != tcFontBold) invalidCall(QStringLiteral("TableCell setting %1").arg(setting));
