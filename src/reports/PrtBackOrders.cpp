@@ -40,7 +40,7 @@ void BackOrderItemsDocument(printer::PageDocument& doc, const QString& title, co
             rs->MoveNext();
         }
     }
-    for (int r = 1; r <= count; ++r) doc.setTableCell(printer::tcRowHeight, r, QStringLiteral("0.2in"));
+    if (count > 0) doc.setTableCell(printer::tcRowHeight, 1, 0, count, 0, QStringLiteral("0.2in"));
     doc.EndTable();
     doc.EndDoc();
 }

@@ -36,8 +36,7 @@ std::vector<ado::Field> FieldsOf(ado::Recordset& rs, const QStringList& names) {
 
 // The rows 1..rows of the table begun at the entries' height, 0.2in.
 void EntryRowHeights(printer::PageDocument& d, int32_t rows) {
-    const QVariant height(QStringLiteral("0.2in"));
-    for (int32_t r = 1; r <= rows; ++r) d.setTableCell(printer::tcRowHeight, r, height);
+    d.setTableCell(printer::tcRowHeight, 1, 0, rows, 0, QStringLiteral("0.2in"));
 }
 
 // One listing: a row per entry (cells from the fields, the amount field
