@@ -218,6 +218,12 @@ void digest(const char* name, const printer::PageDocument* d) {
                  (unsigned long long)h);
 }
 
+// The page a preview shows, painted as the screen paints it after the
+// click: part of what a document row times.
+void paintShownPage(printer::PreviewControl* preview) {
+    if (preview) benchmark::DoNotOptimize(preview->grab());
+}
+
 // Times body per iteration (manual time) and reports its ratio to bare.
 // prepare runs untimed before each iteration.
 void timed(benchmark::State& state, const std::function<void()>& body, double bare = 0,
@@ -355,6 +361,7 @@ void BM_StatementsOfEveryOwingClient(benchmark::State& state) {
         state,
         [&] {
             forms::Form::get<Billing>().btnPrint_Click();
+            paintShownPage(forms::Form::get<PrtBilling>().Preview());
             pages = forms::Form::get<PrtBilling>().VSInvoice.PageCount();
         },
         bare,
@@ -376,7 +383,10 @@ void BM_IncomeStatementOfAYear(benchmark::State& state) {
     p.Show();
     p.txtBegDate.setText(QStringLiteral("01/01/25"));
     p.txtEndDate.setText(QStringLiteral("12/31/25"));
-    timed(state, [&] { p.btnGo_Click(); });
+    timed(state, [&] {
+        p.btnGo_Click();
+        paintShownPage(p.Preview());
+    });
     digest("income", p.Preview());
 }
 
@@ -392,7 +402,13 @@ void BM_RegisterAllVendors(benchmark::State& state) {
     const double bare = bareMs(QStringLiteral("SELECT Date, CheckNum, Vendor, Category, Payment FROM tb_GL WHERE "
                                               "Payment > 0 AND Date >= ") +
                                    iso(Globals::CurrentSinceDate) + QStringLiteral(" ORDER BY Date, CheckNum"), 5);
-    timed(state, [&] { p.btnGo_Click(); }, bare);
+    timed(
+        state,
+        [&] {
+            p.btnGo_Click();
+            paintShownPage(p.Preview());
+        },
+        bare);
     state.counters["rows"] = Globals::rsLedger ? Globals::rsLedger->RecordCount() : 0;
     digest("register", p.Preview());
 }
@@ -492,13 +508,21 @@ void BM_PaymentsReceivedAllClients(benchmark::State& state) {
     forms::Form::unload<Receipts>();
 }
 
-// One window opened afresh each time (before runs first, untimed).
+// One window opened afresh each time (before runs first, untimed; load
+// before the window is shown and after it, timed).
 template <class T>
-void timedOpen(benchmark::State& state, const QString& bareSql, const std::function<void()>& before) {
+void timedOpen(benchmark::State& state, const QString& bareSql, const std::function<void()>& before,
+               const std::function<void()>& load = {}, const std::function<void()>& after = {}) {
     startProgram();
     const double bare = bareSql.isEmpty() ? 0 : bareMs(bareSql, 3);
     timed(
-        state, [] { forms::Form::get<T>().Show(); }, bare,
+        state,
+        [&] {
+            if (load) load();
+            forms::Form::get<T>().Show();
+            if (after) after();
+        },
+        bare,
         [&] {
             forms::Form::unload<T>();
             settle();
@@ -506,11 +530,12 @@ void timedOpen(benchmark::State& state, const QString& bareSql, const std::funct
         });
 }
 
-// One report window opened to its laid-out document.
+// One report window opened to its laid-out document and its first page
+// painted (load: what the click reads before the window opens).
 template <class T>
 void openReport(benchmark::State& state, const char* name, const std::function<void()>& before = {},
-                const QString& bareSql = QString()) {
-    timedOpen<T>(state, bareSql, before);
+                const QString& bareSql = QString(), const std::function<void()>& load = {}) {
+    timedOpen<T>(state, bareSql, before, load, [] { paintShownPage(forms::Form::get<T>().Preview()); });
     digest(name, forms::Form::get<T>().Preview());
 }
 
@@ -547,21 +572,27 @@ void BM_DocInventorySales(benchmark::State& s) {
 void BM_DocInventoryBestSales(benchmark::State& s) {
     openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales", {}, bareInventorySales());
 }
+// The back-order lines as the main window's menu reads them before it
+// opens either document, timed with it. Bare: the lines the document lists,
+// with their invoice and client.
+void loadBackOrders(bool ordered) {
+    Invoice& inv = *Globals::SharedInvoice;
+    inv.OpenCn();
+    Globals::rsBackOrders = ordered ? inv.GetBackOrderedItems() : inv.GetBackOrderItems();
+    inv.CloseCn();
+}
+QString bareBackOrders(bool ordered) {
+    return QStringLiteral("SELECT t.TransNum, t.InvoiceNum, t.ItemNum, t.Notes, t.Backorder, t.Ordered, i.Date, "
+                          "i.SalesRep, c.Lname, c.Fname FROM tb_trans t JOIN tb_Invoice i ON i.InvoiceNum = "
+                          "t.InvoiceNum JOIN tb_Client c ON c.CustNum = i.CustNum WHERE t.Backorder < 0 AND "
+                          "t.Ordered IS ") +
+           (ordered ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QStringLiteral(" ORDER BY t.TransNum");
+}
 void BM_DocBackOrders(benchmark::State& s) {
-    openReport<PrtBackOrders>(s, "PrtBackOrders", [] {
-        Invoice& inv = *Globals::SharedInvoice;
-        inv.OpenCn();
-        Globals::rsBackOrders = inv.GetBackOrderItems();
-        inv.CloseCn();
-    });
+    openReport<PrtBackOrders>(s, "PrtBackOrders", {}, bareBackOrders(false), [] { loadBackOrders(false); });
 }
 void BM_DocBackOrdered(benchmark::State& s) {
-    openReport<PrtBackOrdered>(s, "PrtBackOrdered", [] {
-        Invoice& inv = *Globals::SharedInvoice;
-        inv.OpenCn();
-        Globals::rsBackOrders = inv.GetBackOrderedItems();
-        inv.CloseCn();
-    });
+    openReport<PrtBackOrdered>(s, "PrtBackOrdered", {}, bareBackOrders(true), [] { loadBackOrders(true); });
 }
 void BM_DocInvoice(benchmark::State& s) {
     openReport<PrtInvoice>(s, "PrtInvoice", [] {
