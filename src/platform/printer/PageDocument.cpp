@@ -1299,27 +1299,43 @@ QList<PlacedText> PageDocument::Texts(PlacedText::Kind kind) const {
 
 void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target) const {
     painter.save();
+    // Only what the painter may draw into is drawn (the part of the page a
+    // preview shows); a printer or file gets the whole page.
+    const QRectF area = painter.hasClipping() ? painter.clipBoundingRect().intersected(target) : target;
     painter.fillRect(target, Qt::white);
-    painter.setClipRect(target);
+    painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.topLeft());
     const double s = target.width() / (pageWidth_ * kDpi);
     painter.scale(s, s);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF shown = painter.transform().inverted().mapRect(area);
     const Page p = PageAt(page);
     auto dots = [](const QRectF& r) { return QRectF(r.x() * kDpi, r.y() * kDpi, r.width() * kDpi, r.height() * kDpi); };
-    for (const PlacedFill& f : p.fills) painter.fillRect(dots(f.rect), QColor(0xE8, 0xE8, 0xE8));
+    for (const PlacedFill& f : p.fills)
+        if (dots(f.rect).intersects(shown)) painter.fillRect(dots(f.rect), QColor(0xE8, 0xE8, 0xE8));
+    QPen pen(Qt::black);
+    pen.setCapStyle(Qt::SquareCap);
+    double penWidth = -1;
     for (const PlacedLine& l : p.lines) {
-        QPen pen(Qt::black);
-        pen.setWidthF(l.width * kDpi);
-        pen.setCapStyle(Qt::SquareCap);
-        painter.setPen(pen);
-        painter.drawLine(QLineF(l.line.p1() * kDpi, l.line.p2() * kDpi));
+        const QLineF line(l.line.p1() * kDpi, l.line.p2() * kDpi);
+        const double w = l.width * kDpi;
+        if (!QRectF(line.p1(), line.p2()).normalized().adjusted(-w, -w, w, w).intersects(shown)) continue;
+        if (w != penWidth) {
+            pen.setWidthF(w);
+            painter.setPen(pen);
+            penWidth = w;
+        }
+        painter.drawLine(line);
     }
     painter.setPen(Qt::black);
+    // Texts are clipped to their rectangles: one outside what is shown draws nothing.
+    const FontSpec* font = nullptr;
     for (const PlacedText& t : p.texts) {
-        if (t.text.isEmpty()) continue;
-        painter.setFont(makeFont(t.font));
+        if (t.text.isEmpty() || !dots(t.rect).intersects(shown)) continue;
+        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family)
+            painter.setFont(makeFont(t.font));
+        font = &t.font;
         painter.drawText(dots(t.rect), qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
     }
     painter.restore();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -77,8 +78,10 @@ public:
     QSize sizeHint() const override { return paperSize() + QSize(2 * kPaperGap, 2 * kPaperGap); }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
+        // The page is drawn only where it is exposed.
+        p.setClipRect(e->rect());
         p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
         const QSize paper = paperSize();
         const int x = std::max(kPaperGap, (width() - paper.width()) / 2);
