@@ -25,17 +25,19 @@ void BackOrderItemsDocument(printer::PageDocument& doc, const QString& title, co
     int count = 0;
     if (rs && rs->RecordCount() > 0) {
         rs->MoveFirst();
+        // Looked up once for all the lines.
+        const ado::Field first = rs->Fields(firstField), backOrder = rs->Fields("BackOrderQty"),
+                         item = rs->Fields("ItemNum"), invoice = rs->Fields("InvoiceNum"), notes = rs->Fields("Notes"),
+                         fname = rs->Fields("Fname"), lname = rs->Fields("Lname"), rep = rs->Fields("SalesRep");
         while (!rs->Eof()) {
-            const vb::Variant qty = rs->Fields("BackOrderQty").Value();
+            const vb::Variant qty = backOrder.Value();
             // Cell by cell: a description may hold the table's own separators.
             doc.AddTableCells(kBackOrderFormat, tableHeader,
-                              {DocText(rs->Fields(QString::fromLatin1(firstField)).Value()),
-                               DocText(rs->Fields("ItemNum").Value()), DocText(rs->Fields("InvoiceNum").Value()),
-                               DocText(rs->Fields("Notes").Value()),
+                              {DocText(first.Value()), DocText(item.Value()), DocText(invoice.Value()),
+                               DocText(notes.Value()),
                                qty.isNull() || qty.isEmpty() ? QString()
                                                              : vb::CStr(vb::Variant(std::fabs(vb::CDbl(qty)))),
-                               rs->Fields("Fname").Value().str() + QLatin1Char(' ') + rs->Fields("Lname").Value().str(),
-                               DocText(rs->Fields("SalesRep").Value())});
+                               fname.Value().str() + QLatin1Char(' ') + lname.Value().str(), DocText(rep.Value())});
             ++count;
             rs->MoveNext();
         }

@@ -68,15 +68,16 @@ void PrtInventory::InventoryPreview() {
                 d.setFontBold(false);
                 d.StartTable();
                 d.setTableBorder(printer::tbBoxHeader);
+                // Looked up once for all the category's items.
+                const ado::Field item = rsItems_->Fields("ItemNum"), description = rsItems_->Fields("description"),
+                                 charge = rsItems_->Fields("charge"), par = rsItems_->Fields("Par"),
+                                 inStock = rsItems_->Fields("InStock"), warranty = rsItems_->Fields("Warranty");
                 for (rsItems_->MoveFirst(); !rsItems_->Eof(); rsItems_->MoveNext()) {
                     // Cell by cell, so a "|" or ";" in a description stays in its cell.
                     d.AddTableCells(kFormat, kHeader,
-                                    {reports::DocText(rsItems_->Fields("ItemNum").Value()),
-                                     reports::DocText(rsItems_->Fields("description").Value()),
-                                     MoneyText(rsItems_->Fields("charge").Value()),
-                                     reports::DocText(rsItems_->Fields("Par").Value()),
-                                     reports::DocText(rsItems_->Fields("InStock").Value()),
-                                     reports::DocText(rsItems_->Fields("Warranty").Value())});
+                                    {reports::DocText(item.Value()), reports::DocText(description.Value()),
+                                     MoneyText(charge.Value()), reports::DocText(par.Value()),
+                                     reports::DocText(inStock.Value()), reports::DocText(warranty.Value())});
                 }
                 d.EndTable();
             }
