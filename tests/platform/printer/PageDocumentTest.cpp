@@ -748,7 +748,11 @@ TEST(PageDocument, MisusedOperationsRaiseRunTimeErrors) {
     d.StartTable();
     d.AddTable("1in;", "a;", "b;");
     EXPECT_EQ(errorNumberOf([&] { d.setTableCell(tcRowHeight, 5, "0.25in"); }), 381);
+    EXPECT_EQ(errorNumberOf([&] { d.setTableCell(tcRowHeight, 1, 1, 2, 1, "0.25in"); }), 381);
+    d.setTableCell(tcRowHeight, 1, 1, 0, 1, "0.5in");
     EXPECT_EQ(errorNumberOf([&] { d.setTableCell(99, 1); }), 5);
+    d.EndTable();
+    EXPECT_EQ(d.Tables()[0].rowHeights, QList<double>({0.5, 0.5}));
 }
 
 TEST(PageDocument, AddTableCellsKeepsSeparatorsInsideACell) {
@@ -868,6 +872,16 @@ TEST(PageDocument, RendersAPageWithInkInsideTheMargins) {
         }
     EXPECT_GT(ink, 2000);
     EXPECT_EQ(inkInSideMargin, 0);
+    // Painted only where the painter may draw (an exposed part), that part is the same.
+    const QRect part(120, 150, 400, 300);
+    QImage clipped(img.size(), QImage::Format_RGB32);
+    QPainter(&clipped).fillRect(clipped.rect(), Qt::red);
+    {
+        QPainter p(&clipped);
+        p.setClipRect(part);
+        d.RenderPage(p, 1, QRectF(0, 0, img.width(), img.height()));
+    }
+    EXPECT_EQ(clipped.copy(part), img.copy(part));
     const QByteArray dir = qgetenv("VANTREL_RENDER_DIR");
     if (!dir.isEmpty()) {
         QImage big(850 * 2, 1100 * 2, QImage::Format_RGB32);
