@@ -375,13 +375,18 @@ namespace {
 // of each are built once (a QFont and its metrics cost far more than a
 // measurement), and the widths of the texts it measured are kept, as a
 // report measures the same headings, names and words page after page.
+// Advances of ' '..'~' (inches) and the widest of them.
+struct AsciiAdvances {
+    double of[95] = {};
+    double widest = 0;
+};
+
 struct Measured {
     FontSpec spec;
     std::unique_ptr<QFontMetricsF> fm;
     QHash<QString, double> widths;
     double height = -1;           // inches, once asked
-    double ascii[95] = {};        // advance of ' '..'~', once asked
-    double widestAscii = 0;       // the widest of them
+    AsciiAdvances ascii;          // once asked
     bool asciiKnown = false;
 };
 
@@ -401,8 +406,10 @@ Measured& measuredOf(const FontSpec& f) {
         if (last == cache.front().get()) last = nullptr;
         cache.erase(cache.begin());
     }
-    cache.push_back(std::make_unique<Measured>(
-        Measured{f, std::make_unique<QFontMetricsF>(makeFont(f), &referenceDevice()), {}}));
+    auto m = std::make_unique<Measured>();
+    m->spec = f;
+    m->fm = std::make_unique<QFontMetricsF>(makeFont(f), &referenceDevice());
+    cache.push_back(std::move(m));
     return *(last = cache.back().get());
 }
 
@@ -414,28 +421,41 @@ double PageDocument::lineHeight(const FontSpec& f) const {
     return m.height;
 }
 
-bool PageDocument::surelyFits(const FontSpec& f, const QString& text, double width) {
-    // Set text is never wider than its characters' own advances put side by
-    // side (pairs only ever move closer); the margin covers a font that
-    // kerns apart. Anything not plain ASCII, or close to the width, is measured.
+namespace {
+
+const AsciiAdvances& asciiOf(const FontSpec& f) {
     Measured& m = measuredOf(f);
     if (!m.asciiKnown) {
         for (int c = 0; c < 95; ++c) {
-            m.ascii[c] = m.fm->horizontalAdvance(QChar(char16_t(32 + c))) / kDpi;
-            m.widestAscii = std::max(m.widestAscii, m.ascii[c]);
+            m.ascii.of[c] = m.fm->horizontalAdvance(QChar(char16_t(32 + c))) / kDpi;
+            m.ascii.widest = std::max(m.ascii.widest, m.ascii.of[c]);
         }
         m.asciiKnown = true;
     }
+    return m.ascii;
+}
+
+// Set text is never wider than its characters' own advances put side by
+// side (pairs only ever move closer); the margin covers a font that kerns
+// apart. Anything not printable ASCII, or close to the width, is measured.
+bool fitsAsAscii(const AsciiAdvances& a, const QString& text, double width) {
+    const auto printable = [](char16_t c) { return c >= 32 && c <= 126; };
     // Short texts fit even were every character the widest.
-    if (double(text.size()) * m.widestAscii * 1.03 <= width)
-        return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() <= 126; });
+    if (double(text.size()) * a.widest * 1.03 <= width)
+        return std::all_of(text.cbegin(), text.cend(), [&](QChar ch) { return printable(ch.unicode()); });
     double sum = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c < 32 || c > 126) return false;
-        sum += m.ascii[c - 32];
+        if (!printable(c)) return false;
+        sum += a.of[c - 32];
     }
     return sum * 1.03 <= width;
+}
+
+} // namespace
+
+bool PageDocument::surelyFits(const FontSpec& f, const QString& text, double width) {
+    return fitsAsAscii(asciiOf(f), text, width);
 }
 
 double PageDocument::TextWidth(const FontSpec& f, const QString& text) {
@@ -803,6 +823,8 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
     FontSpec bold = t.font;
     bold.bold = true;
     const double boldLh = lineHeight(bold);
+    // Copied: fonts set smaller below may push these out of the metrics kept.
+    const AsciiAdvances baseAscii = asciiOf(t.font), boldAscii = asciiOf(bold);
     auto out = std::make_shared<TableLayout>();
     out->fonts = {t.font, bold};
     out->rows.reserve(size_t(t.rowCount()) + 1);
@@ -820,8 +842,9 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
             out->cells.resize(out->cells.size() + size_t(ncols));
         }
         int n = 1;
+        const QList<bool>* boldRow = r < t.bold.size() ? &t.bold[r] : nullptr;
         for (int c = 0; c < ncols; ++c) {
-            const bool isBold = t.font.bold || t.isBold(r, c);
+            const bool isBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
             const QString& raw = cellAt(c);
             // An empty cell (most of a table's filler rows) places no line;
             // its font still counts in the row's line height.
@@ -832,7 +855,7 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
             TableLayout::Cell& cell = out->cells[size_t(row.cell + c)];
             const double inner = widths[c] - 2 * kCellPadX;
             // Most cells are one line that surely fits: kept as they are.
-            if (isPlain(raw) && (inner <= 0 || surelyFits(isBold ? bold : t.font, raw, inner))) {
+            if (inner <= 0 ? isPlain(raw) : fitsAsAscii(isBold ? boldAscii : baseAscii, raw, inner)) {
                 cell = TableLayout::Cell{isBold ? 1 : 0, -1, 1};
                 row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
                 continue;
