@@ -142,7 +142,9 @@ CREATE TABLE tb_Shipping (service TEXT COLLATE NOCASE, [option] TEXT COLLATE NOC
 -- would be worked out dozens of times per invoice; stored steps would write
 -- every invoice out three times. The invoices are read in number order, so
 -- their lines are found walking the line index forwards. The rounding tries
--- the common case, a fraction under a half, first.
+-- the common case, a fraction under a half, first. Dates are compared as
+-- stored ("+" drops the column's numeric affinity, which would first try
+-- every date text as a number: none is one, so the answer is the same).
 CREATE VIEW ClientBals AS
 WITH
  Inv AS (
@@ -150,8 +152,8 @@ WITH
          IFNULL(sum(t.Amount),0) * 10000.0 AS Lv, IFNULL(i.shippingcharge,0) * 10000.0 AS Sv,
          IFNULL(i.interest,0) * 10000.0 AS Iv, IFNULL(i.tax,0) * 10000.0 AS Xv
   FROM tb_Invoice i LEFT JOIN tb_trans t ON t.InvoiceNum = i.InvoiceNum
-  WHERE i.Date > '1981-01-01 00:00:00'
-    AND i.Date < datetime('now','localtime','start of day','+1 day')
+  WHERE +i.Date > '1981-01-01 00:00:00'
+    AND +i.Date < datetime('now','localtime','start of day','+1 day')
   GROUP BY i.InvoiceNum LIMIT -1 OFFSET 0),
  Rounded AS (
   SELECT CustNum, D,
@@ -167,7 +169,7 @@ WITH
   FROM Totals GROUP BY CustNum),
  Paid AS (
   SELECT CustNum, sum(Amount) AS Paid FROM tb_Receive
-  WHERE Date < datetime('now','localtime','start of day','+1 day')
+  WHERE +Date < datetime('now','localtime','start of day','+1 day')
   GROUP BY CustNum),
  Owed AS (
   SELECT c.CustNum AS CustNum,
