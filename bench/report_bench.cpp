@@ -765,13 +765,22 @@ QString bareBalances(bool materialized, const QString& columns = {}, const QStri
            columns + QStringLiteral(" FROM Shown b ") + tail + QStringLiteral(" WHERE b.B >= 50 ORDER BY b.Fullname");
 }
 
-// Bare: the levels materialized (bare_ms) and the best of that and the
-// co-routine form (best_bare_ms); ratio_best is the ratio to the latter.
+// The same rows through the file's view, stepped bare (view_bare_ms).
+QString bareThroughView(const QString& columns, const QString& tail) {
+    return QStringLiteral("SELECT b.CustNum, b.Fullname, b.Balance") + columns + QStringLiteral(" FROM ClientBals b ") +
+           tail + QStringLiteral(" ORDER BY b.Fullname");
+}
+
+// Bare: the levels materialized (bare_ms) and the best of that, the
+// co-routine form and the view's own statement (best_bare_ms); ratio_best
+// is the ratio to the latter.
 void timedAgainstLevels(benchmark::State& state, const std::function<void()>& body, const QString& columns,
                         const QString& tail, const std::function<void()>& prepare = {}) {
     const double bare = bareMs(bareBalances(true, columns, tail), 3);
-    const double best = std::min(bare, bareMs(bareBalances(false, columns, tail), 3));
+    const double view = bareMs(bareThroughView(columns, tail), 3);
+    const double best = std::min({bare, view, bareMs(bareBalances(false, columns, tail), 3)});
     timed(state, body, bare, prepare);
+    state.counters["view_bare_ms"] = view;
     state.counters["best_bare_ms"] = best;
     state.counters["ratio_best"] = state.counters["best_ms"] / best;
 }

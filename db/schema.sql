@@ -136,47 +136,51 @@ CREATE TABLE tb_Shipping (service TEXT COLLATE NOCASE, [option] TEXT COLLATE NOC
 -- subquery and joined, rather than asked per client: a correlated form
 -- rescans the line sums for every client. Invoices and payments without a
 -- client row fall out of the joins.
--- Every level is its own materialized step: the rounding names its operand
--- five times, and written as nested subqueries SQLite would substitute each
--- inner level into the one above it, working out a line sum some fifty
--- times per invoice.
+-- Every level is a step of its own that SQLite runs as a co-routine feeding
+-- the next (an OFFSET keeps it from being substituted into the level above):
+-- the rounding names its operand several times, and substituted, a line sum
+-- would be worked out dozens of times per invoice; stored steps would write
+-- every invoice out three times. The invoices are read in number order, so
+-- their lines are found walking the line index forwards. The rounding tries
+-- the common case, a fraction under a half, first. Dates are compared as
+-- stored ("+" drops the column's numeric affinity, which would first try
+-- every date text as a number: none is one, so the answer is the same).
 CREATE VIEW ClientBals AS
 WITH
- Lines AS (
-  SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum),
- Inv AS MATERIALIZED (
+ Inv AS (
   SELECT i.CustNum AS CustNum, IFNULL(i.discount,0) AS D,
-         IFNULL(l.L,0) * 10000.0 AS Lv, IFNULL(i.shippingcharge,0) * 10000.0 AS Sv,
+         IFNULL(sum(t.Amount),0) * 10000.0 AS Lv, IFNULL(i.shippingcharge,0) * 10000.0 AS Sv,
          IFNULL(i.interest,0) * 10000.0 AS Iv, IFNULL(i.tax,0) * 10000.0 AS Xv
-  FROM tb_Invoice i LEFT JOIN Lines l ON l.InvoiceNum = i.InvoiceNum
-  WHERE i.Date > '1981-01-01 00:00:00'
-    AND i.Date < datetime('now','localtime','start of day','+1 day')),
- Rounded AS MATERIALIZED (
+  FROM tb_Invoice i LEFT JOIN tb_trans t ON t.InvoiceNum = i.InvoiceNum
+  WHERE +i.Date > '1981-01-01 00:00:00'
+    AND +i.Date < datetime('now','localtime','start of day','+1 day')
+  GROUP BY i.InvoiceNum LIMIT -1 OFFSET 0),
+ Rounded AS (
   SELECT CustNum, D,
-         (CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS L,
-         (CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS S,
-         (CAST(Iv AS INTEGER) + CASE WHEN abs(Iv - CAST(Iv AS INTEGER)) > 0.5 THEN (CASE WHEN Iv < 0 THEN -1 ELSE 1 END) WHEN abs(Iv - CAST(Iv AS INTEGER)) = 0.5 THEN CAST(Iv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS I,
-         (CAST(Xv AS INTEGER) + CASE WHEN abs(Xv - CAST(Xv AS INTEGER)) > 0.5 THEN (CASE WHEN Xv < 0 THEN -1 ELSE 1 END) WHEN abs(Xv - CAST(Xv AS INTEGER)) = 0.5 THEN CAST(Xv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS X
-  FROM Inv),
- Totals AS MATERIALIZED (
-  SELECT CustNum, (((L - L * (D / 100.0)) + S) + I + X) * 10000.0 AS T FROM Rounded),
+         (CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS L,
+         (CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS S,
+         (CAST(Iv AS INTEGER) + CASE WHEN abs(Iv - CAST(Iv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Iv - CAST(Iv AS INTEGER)) > 0.5 THEN (CASE WHEN Iv < 0 THEN -1 ELSE 1 END) WHEN abs(Iv - CAST(Iv AS INTEGER)) = 0.5 THEN CAST(Iv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS I,
+         (CAST(Xv AS INTEGER) + CASE WHEN abs(Xv - CAST(Xv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Xv - CAST(Xv AS INTEGER)) > 0.5 THEN (CASE WHEN Xv < 0 THEN -1 ELSE 1 END) WHEN abs(Xv - CAST(Xv AS INTEGER)) = 0.5 THEN CAST(Xv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS X
+  FROM Inv LIMIT -1 OFFSET 0),
+ Totals AS (
+  SELECT CustNum, (((L - L * (D / 100.0)) + S) + I + X) * 10000.0 AS T FROM Rounded LIMIT -1 OFFSET 0),
  Sales AS (
-  SELECT CustNum, sum((CAST(T AS INTEGER) + CASE WHEN abs(T - CAST(T AS INTEGER)) > 0.5 THEN (CASE WHEN T < 0 THEN -1 ELSE 1 END) WHEN abs(T - CAST(T AS INTEGER)) = 0.5 THEN CAST(T AS INTEGER) % 2 ELSE 0 END)) AS Sales
+  SELECT CustNum, sum((CAST(T AS INTEGER) + CASE WHEN abs(T - CAST(T AS INTEGER)) < 0.5 THEN 0 WHEN abs(T - CAST(T AS INTEGER)) > 0.5 THEN (CASE WHEN T < 0 THEN -1 ELSE 1 END) WHEN abs(T - CAST(T AS INTEGER)) = 0.5 THEN CAST(T AS INTEGER) % 2 ELSE 0 END)) AS Sales
   FROM Totals GROUP BY CustNum),
  Paid AS (
   SELECT CustNum, sum(Amount) AS Paid FROM tb_Receive
-  WHERE Date < datetime('now','localtime','start of day','+1 day')
+  WHERE +Date < datetime('now','localtime','start of day','+1 day')
   GROUP BY CustNum),
- Owed AS MATERIALIZED (
+ Owed AS (
   SELECT c.CustNum AS CustNum,
    (IFNULL(c.Lname,'') || ', ' || IFNULL(c.Fname,'')) COLLATE NOCASE AS Fullname,
    (IFNULL(s.Sales,0) / 10000.0 - IFNULL(p.Paid,0)) * 10000.0 AS V
   FROM tb_Client c
   LEFT JOIN Sales s ON s.CustNum = c.CustNum
-  LEFT JOIN Paid p ON p.CustNum = c.CustNum),
- Shown AS MATERIALIZED (
+  LEFT JOIN Paid p ON p.CustNum = c.CustNum LIMIT -1 OFFSET 0),
+ Shown AS (
   SELECT CustNum, Fullname,
-         (CAST(V AS INTEGER) + CASE WHEN abs(V - CAST(V AS INTEGER)) > 0.5 THEN (CASE WHEN V < 0 THEN -1 ELSE 1 END) WHEN abs(V - CAST(V AS INTEGER)) = 0.5 THEN CAST(V AS INTEGER) % 2 ELSE 0 END) AS B
-  FROM Owed)
+         (CAST(V AS INTEGER) + CASE WHEN abs(V - CAST(V AS INTEGER)) < 0.5 THEN 0 WHEN abs(V - CAST(V AS INTEGER)) > 0.5 THEN (CASE WHEN V < 0 THEN -1 ELSE 1 END) WHEN abs(V - CAST(V AS INTEGER)) = 0.5 THEN CAST(V AS INTEGER) % 2 ELSE 0 END) AS B
+  FROM Owed LIMIT -1 OFFSET 0)
 SELECT CustNum, Fullname, B / 10000.0 AS Balance FROM Shown
 WHERE B >= 50;

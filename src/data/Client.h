@@ -96,9 +96,11 @@ public:
     bool SaveClientAccess(int32_t CustNum, const Values* loaded = nullptr);
     // "fname mname lname"; "" after an error (no such client).
     QString ClientName(int32_t CustNum);
-    // The ClientBals view as the version before this one made it, to the
-    // letter: a file holding it gets the schema's on its next balance read.
+    // The ClientBals view as an earlier version made it, to the letter: a
+    // file holding it gets the schema's on its next balance read.
     static const QString& NestedClientBalsView();
+    // The form after it, which stored each level, to the letter.
+    static const QString& MaterializedClientBalsView();
 
 private:
     void GetNewCustNum();

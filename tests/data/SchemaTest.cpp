@@ -99,13 +99,14 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
                           "(7001, 1004, '1900-01-01 00:00:00', 20), (7002, 1005, '%1', 2), (7003, 1002, '%2', 50),"
                           " (7004, 9999, '%1', 1)").arg(day(0), day(1)));
 
-    // Files of earlier versions, whose view counted tomorrow's rows or nested
-    // its rounding levels: the first read replaces it by the schema's.
+    // Files of earlier versions, whose view counted tomorrow's rows, nested
+    // its rounding levels or stored them: the first read replaces it by the schema's.
     const QString view = f.scalar("select sql from sqlite_master where name = 'ClientBals'");
     Client c;
     c.InitAccess(f.path() + "\\Vantrel.mdb");
     c.OpenCn();
-    for (const QString& former : {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView()}) {
+    for (const QString& former : {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView(),
+                                  Client::MaterializedClientBalsView()}) {
         f.exec("drop view ClientBals; " + former);
         auto rs = c.ClientBals();
         ASSERT_TRUE(rs);
@@ -173,10 +174,12 @@ TEST(Schema, ClientBalsAgreesWithClientBalForEveryClient) {
     }
     f.exec(sql + QStringLiteral("COMMIT;"));
 
-    // The nested form of earlier versions listed the same rows to the bit.
-    f.exec(QString(Client::NestedClientBalsView()).replace("VIEW ClientBals", "VIEW Nested"));
-    EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Nested EXCEPT SELECT * FROM ClientBals)) + "
-                       "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Nested))"), "0");
+    // The forms of earlier versions listed the same rows to the bit.
+    for (const QString& former : {Client::NestedClientBalsView(), Client::MaterializedClientBalsView()}) {
+        f.exec("DROP VIEW IF EXISTS Former; " + QString(former).replace("VIEW ClientBals", "VIEW Former"));
+        EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM ClientBals)) + "
+                           "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Former))"), "0");
+    }
     QMap<int, vb::Currency> listed;
     for (auto rs = client.ClientBals(); !rs->Eof(); rs->MoveNext())
         listed.insert(vb::CLng(rs->Fields("CustNum").Value()), vb::CCur(rs->Fields("Bal").Value()));
