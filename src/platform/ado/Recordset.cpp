@@ -241,6 +241,41 @@ struct RowStore {
         return vb::Variant::Null();
     }
 
+    // What value() gives, as CStr gives it ("" for Null), without a Variant
+    // for the kinds a list reads most.
+    QString textValue(const Cell& c, int type) const {
+        switch (c.kind) {
+        case cNull: return QString();
+        case cText:
+            if (type != adDate) return textOf(c);
+            if (vb::Date d; parseIsoDate(text.data() + c.i, c.len, d)) return vb::DateToText(d);
+            break;
+        case cInt:
+            if (type != adCurrency && type != adDouble && type != adDate && type != adBoolean &&
+                c.i >= std::numeric_limits<int32_t>::min() && c.i <= std::numeric_limits<int32_t>::max())
+                return QString::number(c.i);
+            break;
+        default: break;
+        }
+        return vb::CStr(value(c, type));
+    }
+
+    // What value() gives, as CCur gives it (0 for Null).
+    vb::Currency amountValue(const Cell& c, int type) const {
+        switch (c.kind) {
+        case cNull: return vb::Currency();
+        case cCurrency: return vb::Currency::fromRaw(c.i);
+        case cInt:
+            if (type == adCurrency) return currencyOf(c.i);
+            break;
+        case cReal:
+            if (type == adCurrency) return vb::Currency::fromDouble(c.d);
+            break;
+        default: break;
+        }
+        return vb::CCur(value(c, type));
+    }
+
     // A value converted to the column's type, as an assignment to the field stores it.
     Cell convert(const vb::Variant& v, int type) {
         if (v.isNull() || v.isEmpty()) return nullCell();
@@ -292,6 +327,18 @@ int Field::Type() const {
 }
 
 vb::Variant Field::Value() const { return rs_->valueAt(col_); }
+
+QString Field::Text() const {
+    const int row = rs_->currentRow(col_);
+    const RowStore& s = *rs_->store_;
+    return s.textValue(s.at(row, col_), s.cols[col_].type);
+}
+
+vb::Currency Field::Amount() const {
+    const int row = rs_->currentRow(col_);
+    const RowStore& s = *rs_->store_;
+    return s.amountValue(s.at(row, col_), s.cols[col_].type);
+}
 
 void Field::setValue(const vb::Variant& v) { rs_->setValueAt(col_, v); }
 
@@ -539,11 +586,16 @@ long Recordset::RecordCount() const {
 
 ado::Fields Recordset::Fields() { return ado::Fields(this); }
 
-vb::Variant Recordset::valueAt(int col) const {
+int Recordset::currentRow(int col) const {
     requireOpen();
     checkColumn(col);
     if (pos_ >= count()) vb::Raise(vb::err::NoCurrentRecord);
-    return store_->value(store_->at(rowAt(pos_), col), store_->cols[col].type);
+    return rowAt(pos_);
+}
+
+vb::Variant Recordset::valueAt(int col) const {
+    const int row = currentRow(col);
+    return store_->value(store_->at(row, col), store_->cols[col].type);
 }
 
 void Recordset::setValueAt(int col, const vb::Variant& v) {
