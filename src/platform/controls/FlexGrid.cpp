@@ -543,7 +543,7 @@ bool FlexGrid::startEdit(EditStart how, const QString& typed) {
     edit_.combo = list;
     edit_.row = r;
     edit_.col = c;
-    const QString current = rows_[r].cells[c];
+    const QString current = cellText(r, c);
     QWidget* editor = nullptr;
     if (list) {
         const Column& col = cols_[c];
@@ -624,6 +624,7 @@ void FlexGrid::commitEdit(bool raiseEvent) {
     }
     closeEditor();
     if (r < Rows() && c < Cols()) {
+        dropNumber(r, c);
         rows_[size_t(r)].cells[size_t(c)] = text;
         setValue(r, c, hasValue, value);
     }
@@ -671,8 +672,9 @@ void FlexGrid::toggleCheck() {
     fire(BeforeEdit, r, c, cancel);
     if (!self || cancel) return;
     if (r >= Rows() || c >= Cols()) return;
-    QString& cell = rows_[size_t(r)].cells[size_t(c)];
-    cell = isChecked(cell) ? QStringLiteral("0") : QStringLiteral("-1");
+    const bool was = isChecked(cellText(r, c));
+    dropNumber(r, c);
+    rows_[size_t(r)].cells[size_t(c)] = was ? QStringLiteral("0") : QStringLiteral("-1");
     setValue(r, c, false, 0);
     refresh();
     raiseAfterEdit(r, c);
@@ -733,6 +735,7 @@ void FlexGrid::setCols(int n) {
     for (GridRow& row : rows_) {
         row.cells.resize(size_t(n));
         std::erase_if(row.values, [n](const auto& v) { return v.first >= n; });
+        if (row.numberCol >= n) row.numberCol = -1;
     }
     afterStructureChange(Rows());
 }
@@ -755,6 +758,7 @@ void FlexGrid::setFormatString(const QString& fmt) {
         if (f.startsWith(QLatin1Char('^')) || f.startsWith(QLatin1Char('>')) || f.startsWith(QLatin1Char('<')))
             f.remove(0, 1);
         cols_[size_t(c)].alignment = align;
+        dropNumber(0, c);
         rows_[0].cells[size_t(c)] = f;
         setValue(0, c, false, 0);
     }
@@ -958,6 +962,7 @@ void FlexGrid::Clear() {
     for (GridRow& row : rows_) {
         for (QString& s : row.cells) s.clear();
         row.values.clear();
+        row.numberCol = -1;
     }
     refresh();
 }
@@ -996,12 +1001,46 @@ void FlexGrid::RemoveItem(int row) {
 
 QString FlexGrid::TextMatrix(int r, int c) const {
     checkCell(r, c);
-    return rows_[size_t(r)].cells[size_t(c)];
+    return cellText(r, c);
 }
 
-void FlexGrid::setTextMatrix(int r, int c, const QString& text) {
+QString FlexGrid::cellText(int r, int c) const {
+    const GridRow& row = rows_[size_t(r)];
+    if (row.numberCol == c) return cols_[size_t(c)].numberFormat(row.number);
+    return row.cells[size_t(c)];
+}
+
+void FlexGrid::dropNumber(int r, int c) {
+    GridRow& row = rows_[size_t(r)];
+    if (row.numberCol == c) row.numberCol = -1;
+}
+
+void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(r, c, QString(text)); }
+
+void FlexGrid::setTextMatrix(int r, int c, QString&& text) {
     checkCell(r, c);
-    rows_[size_t(r)].cells[size_t(c)] = text;
+    dropNumber(r, c);
+    rows_[size_t(r)].cells[size_t(c)] = std::move(text);
+    setValue(r, c, false, 0);
+    if (redraw_) viewport()->update(cellRect(r, c));
+}
+
+void FlexGrid::setColNumberFormat(int c, std::function<QString(int64_t)> format) {
+    checkCol(c);
+    // Cells already shown through the old format keep the text they showed.
+    for (int r = 0; r < Rows(); ++r)
+        if (rows_[size_t(r)].numberCol == c) setTextMatrix(r, c, cellText(r, c));
+    cols_[size_t(c)].numberFormat = std::move(format);
+}
+
+void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
+    checkCell(r, c);
+    if (!cols_[size_t(c)].numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
+    GridRow& row = rows_[size_t(r)];
+    if (row.numberCol >= 0 && row.numberCol != c) row.cells[size_t(row.numberCol)] = cellText(r, row.numberCol);
+    row.cells[size_t(c)].clear();
+    row.numberCol = c;
+    row.number = number;
     setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }
@@ -1021,6 +1060,7 @@ bool FlexGrid::cellChecked(int r, int c) const { return isChecked(TextMatrix(r, 
 
 void FlexGrid::setValue(int r, int c, bool has, int value) {
     auto& values = rows_[size_t(r)].values;
+    if (values.empty() && !has) return;
     std::erase_if(values, [c](const auto& v) { return v.first == c; });
     if (has) values.emplace_back(c, value);
 }
@@ -1274,7 +1314,7 @@ void FlexGrid::paintEvent(QPaintEvent*) {
         if (fixed) p.fillRect(rect, pal.button());
         else if (selected) p.fillRect(rect, highlight);
         const Column& col = cols_[size_t(c)];
-        const QString& text = rows_[size_t(r)].cells[size_t(c)];
+        const QString text = cellText(r, c);
         if (!fixed && col.dataType == flexDTBoolean) {
             QStyleOptionButton opt;
             const int box = std::min(rh - 4, 13);
