@@ -207,6 +207,8 @@ void GL::SetPayments() {
         g.setColDataType(colDate, controls::flexDTDate);
         g.setColDataType(colDeposit, controls::flexDTCurrency);
         g.setColDataType(colClr, controls::flexDTBoolean);
+        // Balances are kept as numbers and formatted only where shown.
+        g.setColNumberFormat(colBalance, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
 
         g.setColComboList(colCategory, CategoryList(Globals::rsExpTypes));
 
@@ -241,31 +243,23 @@ void GL::SetPayments() {
                              vendorName = rs->Fields("Vendor"), category = rs->Fields("Category"),
                              payment = rs->Fields("Payment"), cleared = rs->Fields("Cleared"),
                              deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes");
-            auto text = [](const ado::Field& f) {
-                const vb::Variant v = f.Value();
-                return v.isNull() || v.isEmpty() ? QString() : v.str();
-            };
-            auto amount = [](const ado::Field& f) {
-                const vb::Variant v = f.Value();
-                return v.isNull() || v.isEmpty() ? vb::Currency() : vb::CCur(v);
-            };
             if (n > 0) rs->MoveFirst();
             while (!rs->Eof()) {
-                const vb::Currency pay = amount(payment);
-                const vb::Currency dep = amount(deposit);
+                const vb::Currency pay = payment.Amount();
+                const vb::Currency dep = deposit.Amount();
                 RunningBalance = RunningBalance - pay + dep;
                 const int r = EntryRow;
-                g.setTextMatrix(r, colKey, text(num));
-                g.setTextMatrix(r, colDate, text(date));
-                g.setTextMatrix(r, colNum, text(check));
-                g.setTextMatrix(r, colVendor, text(vendorName));
-                g.setTextMatrix(r, colCategory, text(category));
+                g.setTextMatrix(r, colKey, num.Text());
+                g.setTextMatrix(r, colDate, date.Text());
+                g.setTextMatrix(r, colNum, check.Text());
+                g.setTextMatrix(r, colVendor, vendorName.Text());
+                g.setTextMatrix(r, colCategory, category.Text());
                 g.setTextMatrix(r, colPayment, amountText(pay));
-                g.setTextMatrix(r, colClr, text(cleared));
+                g.setTextMatrix(r, colClr, cleared.Text());
                 g.setTextMatrix(r, colDeposit, amountText(dep));
-                g.setTextMatrix(r, colBalance, vb::FormatCurrency(RunningBalance));
-                g.setTextMatrix(r, colNotes, text(notes));
-                amounts_[size_t(r)] = {dep - pay, RunningBalance};
+                g.setTextMatrix(r, colNotes, notes.Text());
+                showBalance(r, RunningBalance);
+                amounts_[size_t(r)].change = dep - pay;
                 ++EntryRow;
                 rs->MoveNext();
             }
@@ -337,6 +331,7 @@ int GL::RestorePending(const QStringList& cells) {
     // The edited amounts, as the cells show them, for the balances below.
     auto amount = [&](int c) { return cells[c].isEmpty() ? vb::Currency() : vb::ParseCurrency(cells[c]); };
     amountsAt(r).change = amount(colDeposit) - amount(colPayment);
+    amountsAt(r).shown = !cells[colBalance].isEmpty();
     return r;
 }
 
@@ -603,8 +598,10 @@ GL::RowAmounts& GL::amountsAt(int row) {
 }
 
 void GL::showBalance(int row, vb::Currency balance) {
-    amountsAt(row).balance = balance;
-    PaymentList.setTextMatrix(row, colBalance, vb::FormatCurrency(balance));
+    RowAmounts& a = amountsAt(row);
+    a.balance = balance;
+    a.shown = true;
+    PaymentList.setNumberMatrix(row, colBalance, balance.raw());
 }
 
 void GL::CalcBal(int Row) {
@@ -615,7 +612,7 @@ void GL::CalcBal(int Row) {
         // From the saved row down, each balance from the one above and the
         // row's own change; once a balance comes out as it was, every one
         // below it is as it was too.
-        for (int r = std::max(Row, 1); r < g.Rows() && !g.TextMatrix(r, colBalance).isEmpty(); ++r) {
+        for (int r = std::max(Row, 1); r < g.Rows() && amountsAt(r).shown; ++r) {
             const vb::Currency balance = (r > 1 ? amountsAt(r - 1).balance : vb::Currency()) + amountsAt(r).change;
             if (r > Row && balance == amountsAt(r).balance) break;
             showBalance(r, balance);
