@@ -699,8 +699,8 @@ void FlexGrid::checkCol(int c) const {
 }
 
 void FlexGrid::checkCell(int r, int c) const {
-    checkRow(r);
-    checkCol(c);
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size())
+        throw vb::RuntimeError(kBadIndex, QStringLiteral("Subscript out of range"));
 }
 
 void FlexGrid::afterStructureChange(int oldRows) {
@@ -735,7 +735,8 @@ void FlexGrid::setCols(int n) {
     for (GridRow& row : rows_) {
         row.cells.resize(size_t(n));
         std::erase_if(row.values, [n](const auto& v) { return v.first >= n; });
-        if (row.numberCol >= n) row.numberCol = -1;
+        for (auto& k : row.numbers)
+            if (k.col >= n) k.col = -1;
     }
     afterStructureChange(Rows());
 }
@@ -962,7 +963,7 @@ void FlexGrid::Clear() {
     for (GridRow& row : rows_) {
         for (QString& s : row.cells) s.clear();
         row.values.clear();
-        row.numberCol = -1;
+        row.numbers = {};
     }
     refresh();
 }
@@ -1006,13 +1007,14 @@ QString FlexGrid::TextMatrix(int r, int c) const {
 
 QString FlexGrid::cellText(int r, int c) const {
     const GridRow& row = rows_[size_t(r)];
-    if (row.numberCol == c) return cols_[size_t(c)].numberFormat(row.number);
+    for (const auto& k : row.numbers)
+        if (k.col == c) return cols_[size_t(c)].numberFormat(k.number);
     return row.cells[size_t(c)];
 }
 
 void FlexGrid::dropNumber(int r, int c) {
-    GridRow& row = rows_[size_t(r)];
-    if (row.numberCol == c) row.numberCol = -1;
+    for (auto& k : rows_[size_t(r)].numbers)
+        if (k.col == c) k.col = -1;
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(r, c, QString(text)); }
@@ -1020,8 +1022,9 @@ void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(
 void FlexGrid::setTextMatrix(int r, int c, QString&& text) {
     checkCell(r, c);
     dropNumber(r, c);
-    rows_[size_t(r)].cells[size_t(c)] = std::move(text);
-    setValue(r, c, false, 0);
+    GridRow& row = rows_[size_t(r)];
+    row.cells[size_t(c)] = std::move(text);
+    if (!row.values.empty()) setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }
 
@@ -1029,7 +1032,8 @@ void FlexGrid::setColNumberFormat(int c, std::function<QString(int64_t)> format)
     checkCol(c);
     // Cells already shown through the old format keep the text they showed.
     for (int r = 0; r < Rows(); ++r)
-        if (rows_[size_t(r)].numberCol == c) setTextMatrix(r, c, cellText(r, c));
+        for (const auto& k : rows_[size_t(r)].numbers)
+            if (k.col == c) setTextMatrix(r, c, cellText(r, c));
     cols_[size_t(c)].numberFormat = std::move(format);
 }
 
@@ -1037,11 +1041,16 @@ void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
     checkCell(r, c);
     if (!cols_[size_t(c)].numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
     GridRow& row = rows_[size_t(r)];
-    if (row.numberCol >= 0 && row.numberCol != c) row.cells[size_t(row.numberCol)] = cellText(r, row.numberCol);
+    auto slot = std::find_if(row.numbers.begin(), row.numbers.end(), [c](const auto& k) { return k.col == c; });
+    if (slot == row.numbers.end())
+        slot = std::find_if(row.numbers.begin(), row.numbers.end(), [](const auto& k) { return k.col < 0; });
+    if (slot == row.numbers.end()) {
+        slot = row.numbers.begin();
+        row.cells[size_t(slot->col)] = cellText(r, slot->col);
+    }
     row.cells[size_t(c)].clear();
-    row.numberCol = c;
-    row.number = number;
-    setValue(r, c, false, 0);
+    *slot = {c, number};
+    if (!row.values.empty()) setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }
 
@@ -1060,7 +1069,6 @@ bool FlexGrid::cellChecked(int r, int c) const { return isChecked(TextMatrix(r, 
 
 void FlexGrid::setValue(int r, int c, bool has, int value) {
     auto& values = rows_[size_t(r)].values;
-    if (values.empty() && !has) return;
     std::erase_if(values, [c](const auto& v) { return v.first == c; });
     if (has) values.emplace_back(c, value);
 }

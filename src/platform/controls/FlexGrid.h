@@ -18,6 +18,7 @@
 // Cells are plain text kept row by row; only the visible rows are painted and
 // there are no per-cell widgets, so lists of thousands of rows stay quick.
 // Sizes are in twips.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -131,7 +132,7 @@ public:
     // A number the column's format turns into the cell's text whenever the
     // cell is read or painted, so a long list formats only what is looked at.
     // TextMatrix gives exactly the formatted text; a text write replaces it.
-    // One such cell per row: setting another in the row formats the first.
+    // Up to four such cells per row: a fifth formats the row's first.
     void setColNumberFormat(int c, std::function<QString(int64_t)> format);
     void setNumberMatrix(int r, int c, int64_t number);
     QString Text() const;                // the current cell
@@ -272,8 +273,11 @@ private:
     struct GridRow {
         std::vector<QString> cells;
         std::vector<std::pair<int, int>> values;   // (column, item number), rarely any
-        int numberCol = -1;                        // the cell shown from number, if any
-        int64_t number = 0;
+        struct NumberCell {
+            int col = -1;
+            int64_t number = 0;
+        };
+        std::array<NumberCell, 4> numbers;         // cells shown from a number
     };
     enum class MoveBy { Code, Keys, Mouse };
     enum class EditStart { Key, F2, DoubleClick, Pick, DropDown };

@@ -431,8 +431,8 @@ TEST_F(GridFixture, ClearAddItemRemoveItemAndRows) {
     grid->RemoveItem(1);
     EXPECT_EQ(grid->TextMatrix(1, 0), "2");
 
-    // Number cells read as their column formats them and move with their row;
-    // a second one in the row leaves the first its text; a text write wins.
+    // Number cells read as their column formats them and move with their
+    // row; two in a row each keep their own; a text write wins.
     grid->setColNumberFormat(1, [](int64_t n) { return QStringLiteral("#%1").arg(n); });
     grid->setColNumberFormat(2, [](int64_t n) { return QString::number(n); });
     grid->setNumberMatrix(1, 1, 7);
