@@ -207,15 +207,16 @@ void GL::SetPayments() {
         g.setColDataType(colDate, controls::flexDTDate);
         g.setColDataType(colDeposit, controls::flexDTCurrency);
         g.setColDataType(colClr, controls::flexDTBoolean);
-        // Balances are kept as numbers and formatted only where shown.
+        // Amounts and balances are kept as numbers and formatted only where shown.
         g.setColNumberFormat(colBalance, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
+        for (const int c : {colPayment, colDeposit})
+            g.setColNumberFormat(c, [](int64_t raw) { return amountText(vb::Currency::fromRaw(raw)); });
 
         g.setColComboList(colCategory, CategoryList(Globals::rsExpTypes));
 
         QString vendors;
         {
             const ConnectionScope opened = vendor->OpenScope();
-            lblCurBal.setCaption(vb::FormatCurrency(vendor->LedgerCurrentBal()));
             Globals::rsVendors = vendor->GetAllVendors();
             vendors = VendorList(Globals::rsVendors);
         }
@@ -233,6 +234,7 @@ void GL::SetPayments() {
             }
         } release;
         amounts_.assign(2, RowAmounts{});
+        vb::Currency clearedPay, clearedDep;
         if (rs && rs->State() == ado::adStateOpen) {
             const controls::FlexGrid::RedrawOff redrawOff(g);
             const long n = rs->RecordCount();
@@ -242,21 +244,26 @@ void GL::SetPayments() {
             const ado::Field num = rs->Fields("TransNum"), date = rs->Fields("Date"), check = rs->Fields("CheckNum"),
                              vendorName = rs->Fields("Vendor"), category = rs->Fields("Category"),
                              payment = rs->Fields("Payment"), cleared = rs->Fields("Cleared"),
-                             deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes");
+                             deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes"),
+                             counted = rs->Fields("Counted");
             if (n > 0) rs->MoveFirst();
             while (!rs->Eof()) {
                 const vb::Currency pay = payment.Amount();
                 const vb::Currency dep = deposit.Amount();
                 RunningBalance = RunningBalance - pay + dep;
+                if (counted.Amount() != vb::Currency()) {
+                    clearedPay = clearedPay + pay;
+                    clearedDep = clearedDep + dep;
+                }
                 const int r = EntryRow;
                 g.setTextMatrix(r, colKey, num.Text());
                 g.setTextMatrix(r, colDate, date.Text());
                 g.setTextMatrix(r, colNum, check.Text());
                 g.setTextMatrix(r, colVendor, vendorName.Text());
                 g.setTextMatrix(r, colCategory, category.Text());
-                g.setTextMatrix(r, colPayment, amountText(pay));
+                g.setNumberMatrix(r, colPayment, pay.raw());
                 g.setTextMatrix(r, colClr, cleared.Text());
-                g.setTextMatrix(r, colDeposit, amountText(dep));
+                g.setNumberMatrix(r, colDeposit, dep.raw());
                 g.setTextMatrix(r, colNotes, notes.Text());
                 showBalance(r, RunningBalance);
                 amounts_[size_t(r)].change = dep - pay;
@@ -271,6 +278,7 @@ void GL::SetPayments() {
             // Marked also when the cursor already stood there (no move, no event).
             g.setTextMatrix(EntryRow, colSel, QStringLiteral("*"));
         }
+        lblCurBal.setCaption(vb::FormatCurrency(clearedDep - clearedPay));
         lblEndBal.setCaption(vb::FormatCurrency(RunningBalance));
     });
 }
