@@ -620,10 +620,13 @@ void GL::CalcBal(int Row) {
         // From the saved row down, each balance from the one above and the
         // row's own change; once a balance comes out as it was, every one
         // below it is as it was too.
-        for (int r = std::max(Row, 1); r < g.Rows() && amountsAt(r).shown; ++r) {
-            const vb::Currency balance = (r > 1 ? amountsAt(r - 1).balance : vb::Currency()) + amountsAt(r).change;
-            if (r > Row && balance == amountsAt(r).balance) break;
-            showBalance(r, balance);
+        const size_t last = std::min(size_t(g.Rows()), amounts_.size());
+        for (size_t r = size_t(std::max(Row, 1)); r < last && amounts_[r].shown; ++r) {
+            RowAmounts& a = amounts_[r];
+            const vb::Currency balance = (r > 1 ? amounts_[r - 1].balance : vb::Currency()) + a.change;
+            if (int(r) > Row && balance == a.balance) break;
+            a.balance = balance;
+            g.setNumberMatrix(int(r), colBalance, balance.raw());
         }
         if (!vendor) vb::Raise(vb::err::ObjectNotSet);
         const ConnectionScope opened = vendor->OpenScope();

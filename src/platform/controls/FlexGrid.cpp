@@ -1042,8 +1042,13 @@ void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
     if (!cols_[size_t(c)].numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
     GridRow& row = rows_[size_t(r)];
     auto slot = std::find_if(row.numbers.begin(), row.numbers.end(), [c](const auto& k) { return k.col == c; });
-    if (slot == row.numbers.end())
-        slot = std::find_if(row.numbers.begin(), row.numbers.end(), [](const auto& k) { return k.col < 0; });
+    if (slot != row.numbers.end()) {
+        // Already a number cell: only its number changes (a walk of balances).
+        slot->number = number;
+        if (redraw_) viewport()->update(cellRect(r, c));
+        return;
+    }
+    slot = std::find_if(row.numbers.begin(), row.numbers.end(), [](const auto& k) { return k.col < 0; });
     if (slot == row.numbers.end()) {
         slot = row.numbers.begin();
         row.cells[size_t(slot->col)] = cellText(r, slot->col);
