@@ -323,6 +323,9 @@ struct RowStore {
         case cCurrency: return vb::Currency::fromRaw(c.i);
         case cInt:
             if (type == adCurrency) return currencyOf(c.i);
+            if ((type == adInteger || type == adVariant) && c.i >= std::numeric_limits<int32_t>::min() &&
+                c.i <= std::numeric_limits<int32_t>::max())
+                return vb::Currency::fromLong(int32_t(c.i));
             break;
         case cReal:
             if (type == adCurrency) return vb::Currency::fromDouble(c.d);
@@ -643,10 +646,16 @@ long Recordset::RecordCount() const {
 ado::Fields Recordset::Fields() { return ado::Fields(this); }
 
 int Recordset::currentRow(int col) const {
-    requireOpen();
-    checkColumn(col);
-    if (pos_ >= count()) vb::Raise(vb::err::NoCurrentRecord);
-    return rowAt(pos_);
+    // Every typed read of a long list passes here: the checks of requireOpen,
+    // checkColumn and count in one place.
+    if (!open_) vb::Raise(vb::err::ObjectClosed);
+    if (col < 0 || col >= store_->ncols()) vb::Raise(vb::err::ItemNotFound);
+    if (order_.empty()) {
+        if (pos_ >= store_->rows) vb::Raise(vb::err::NoCurrentRecord);
+        return static_cast<int>(pos_);
+    }
+    if (pos_ >= static_cast<long>(order_.size())) vb::Raise(vb::err::NoCurrentRecord);
+    return order_[static_cast<size_t>(pos_)];
 }
 
 vb::Variant Recordset::valueAt(int col) const {
