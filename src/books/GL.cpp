@@ -207,13 +207,16 @@ void GL::SetPayments() {
         g.setColDataType(colDate, controls::flexDTDate);
         g.setColDataType(colDeposit, controls::flexDTCurrency);
         g.setColDataType(colClr, controls::flexDTBoolean);
+        // Amounts and balances are kept as numbers and formatted only where shown.
+        g.setColNumberFormat(colBalance, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
+        for (const int c : {colPayment, colDeposit})
+            g.setColNumberFormat(c, [](int64_t raw) { return amountText(vb::Currency::fromRaw(raw)); });
 
         g.setColComboList(colCategory, CategoryList(Globals::rsExpTypes));
 
         QString vendors;
         {
             const ConnectionScope opened = vendor->OpenScope();
-            lblCurBal.setCaption(vb::FormatCurrency(vendor->LedgerCurrentBal()));
             Globals::rsVendors = vendor->GetAllVendors();
             vendors = VendorList(Globals::rsVendors);
         }
@@ -231,6 +234,7 @@ void GL::SetPayments() {
             }
         } release;
         amounts_.assign(2, RowAmounts{});
+        vb::Currency clearedPay, clearedDep;
         if (rs && rs->State() == ado::adStateOpen) {
             const controls::FlexGrid::RedrawOff redrawOff(g);
             const long n = rs->RecordCount();
@@ -240,32 +244,29 @@ void GL::SetPayments() {
             const ado::Field num = rs->Fields("TransNum"), date = rs->Fields("Date"), check = rs->Fields("CheckNum"),
                              vendorName = rs->Fields("Vendor"), category = rs->Fields("Category"),
                              payment = rs->Fields("Payment"), cleared = rs->Fields("Cleared"),
-                             deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes");
-            auto text = [](const ado::Field& f) {
-                const vb::Variant v = f.Value();
-                return v.isNull() || v.isEmpty() ? QString() : v.str();
-            };
-            auto amount = [](const ado::Field& f) {
-                const vb::Variant v = f.Value();
-                return v.isNull() || v.isEmpty() ? vb::Currency() : vb::CCur(v);
-            };
+                             deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes"),
+                             counted = rs->Fields("Counted");
             if (n > 0) rs->MoveFirst();
             while (!rs->Eof()) {
-                const vb::Currency pay = amount(payment);
-                const vb::Currency dep = amount(deposit);
+                const vb::Currency pay = payment.Amount();
+                const vb::Currency dep = deposit.Amount();
                 RunningBalance = RunningBalance - pay + dep;
+                if (counted.Amount() != vb::Currency()) {
+                    clearedPay = clearedPay + pay;
+                    clearedDep = clearedDep + dep;
+                }
                 const int r = EntryRow;
-                g.setTextMatrix(r, colKey, text(num));
-                g.setTextMatrix(r, colDate, text(date));
-                g.setTextMatrix(r, colNum, text(check));
-                g.setTextMatrix(r, colVendor, text(vendorName));
-                g.setTextMatrix(r, colCategory, text(category));
-                g.setTextMatrix(r, colPayment, amountText(pay));
-                g.setTextMatrix(r, colClr, text(cleared));
-                g.setTextMatrix(r, colDeposit, amountText(dep));
-                g.setTextMatrix(r, colBalance, vb::FormatCurrency(RunningBalance));
-                g.setTextMatrix(r, colNotes, text(notes));
-                amounts_[size_t(r)] = {dep - pay, RunningBalance};
+                g.setTextMatrix(r, colKey, num.Text());
+                g.setTextMatrix(r, colDate, date.Text());
+                g.setTextMatrix(r, colNum, check.Text());
+                g.setTextMatrix(r, colVendor, vendorName.Text());
+                g.setTextMatrix(r, colCategory, category.Text());
+                g.setNumberMatrix(r, colPayment, pay.raw());
+                g.setTextMatrix(r, colClr, cleared.Text());
+                g.setNumberMatrix(r, colDeposit, dep.raw());
+                g.setTextMatrix(r, colNotes, notes.Text());
+                showBalance(r, RunningBalance);
+                amounts_[size_t(r)].change = dep - pay;
                 ++EntryRow;
                 rs->MoveNext();
             }
@@ -277,6 +278,7 @@ void GL::SetPayments() {
             // Marked also when the cursor already stood there (no move, no event).
             g.setTextMatrix(EntryRow, colSel, QStringLiteral("*"));
         }
+        lblCurBal.setCaption(vb::FormatCurrency(clearedDep - clearedPay));
         lblEndBal.setCaption(vb::FormatCurrency(RunningBalance));
     });
 }
@@ -337,6 +339,7 @@ int GL::RestorePending(const QStringList& cells) {
     // The edited amounts, as the cells show them, for the balances below.
     auto amount = [&](int c) { return cells[c].isEmpty() ? vb::Currency() : vb::ParseCurrency(cells[c]); };
     amountsAt(r).change = amount(colDeposit) - amount(colPayment);
+    amountsAt(r).shown = !cells[colBalance].isEmpty();
     return r;
 }
 
@@ -603,8 +606,10 @@ GL::RowAmounts& GL::amountsAt(int row) {
 }
 
 void GL::showBalance(int row, vb::Currency balance) {
-    amountsAt(row).balance = balance;
-    PaymentList.setTextMatrix(row, colBalance, vb::FormatCurrency(balance));
+    RowAmounts& a = amountsAt(row);
+    a.balance = balance;
+    a.shown = true;
+    PaymentList.setNumberMatrix(row, colBalance, balance.raw());
 }
 
 void GL::CalcBal(int Row) {
@@ -615,10 +620,13 @@ void GL::CalcBal(int Row) {
         // From the saved row down, each balance from the one above and the
         // row's own change; once a balance comes out as it was, every one
         // below it is as it was too.
-        for (int r = std::max(Row, 1); r < g.Rows() && !g.TextMatrix(r, colBalance).isEmpty(); ++r) {
-            const vb::Currency balance = (r > 1 ? amountsAt(r - 1).balance : vb::Currency()) + amountsAt(r).change;
-            if (r > Row && balance == amountsAt(r).balance) break;
-            showBalance(r, balance);
+        const size_t last = std::min(size_t(g.Rows()), amounts_.size());
+        for (size_t r = size_t(std::max(Row, 1)); r < last && amounts_[r].shown; ++r) {
+            RowAmounts& a = amounts_[r];
+            const vb::Currency balance = (r > 1 ? amounts_[r - 1].balance : vb::Currency()) + a.change;
+            if (int(r) > Row && balance == a.balance) break;
+            a.balance = balance;
+            g.setNumberMatrix(int(r), colBalance, balance.raw());
         }
         if (!vendor) vb::Raise(vb::err::ObjectNotSet);
         const ConnectionScope opened = vendor->OpenScope();

@@ -111,6 +111,7 @@ private:
     // numbers so a save re-walks the rows below without reading cell text.
     struct RowAmounts {
         vb::Currency change, balance;
+        bool shown = false;   // the row shows a balance (an entry, or a row being filled)
     };
     RowAmounts& amountsAt(int row);
     void showBalance(int row, vb::Currency balance);

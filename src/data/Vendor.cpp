@@ -181,7 +181,10 @@ QString Vendor::VendorCompany(int32_t vendorNum) {
 ado::RecordsetPtr Vendor::LedgerEntriesAll() {
     ado::RecordsetPtr result;
     Trap("LedgerEntriesAll", [&] {
-        result = List(QStringLiteral("SELECT * from tb_GL order by [date], checknum"));
+        // Counted says whether the entry counts toward the cleared balance, as
+        // the cleared sums count it, so a list of every entry gives that
+        // balance without a second pass over the register.
+        result = List(QStringLiteral("SELECT *, (cleared = true) as Counted from tb_GL order by [date], checknum"));
     });
     return result;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <QStringList>
 #include "ado/JetSql.h"
@@ -233,12 +235,104 @@ struct RowStore {
         case cText:
             if (type == adDate) {
                 vb::Date d;
-                if (parseIsoDate(text.data() + c.i, c.len, d)) return vb::Variant(d);
+                if (dateOf(c, d)) return vb::Variant(d);
                 if (vb::Date::fromIsoString(textOf(c), d)) return vb::Variant(d);
             }
             return vb::Variant(textOf(c));
         }
         return vb::Variant::Null();
+    }
+
+    // What value() gives, as CStr gives it ("" for Null), without a Variant
+    // for the kinds a list reads most.
+    QString textValue(const Cell& c, int col) const {
+        const int type = cols[col].type;
+        switch (c.kind) {
+        case cNull: return QString();
+        case cText:
+            if (type != adDate) return sharedText(c, col);
+            if (vb::Date d; dateOf(c, d)) return vb::DateToText(d);
+            break;
+        case cInt:
+            if (type != adCurrency && type != adDouble && type != adDate && type != adBoolean &&
+                c.i >= std::numeric_limits<int32_t>::min() && c.i <= std::numeric_limits<int32_t>::max())
+                return wholeText(c.i);
+            break;
+        default: break;
+        }
+        return vb::CStr(value(c, type));
+    }
+
+    // Texts a list repeats row after row (names, categories, notes) are made
+    // once and shared; a column that keeps giving new texts stops trying.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct SharedTexts {
+        std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts;
+        bool off = false;
+    };
+    mutable std::vector<SharedTexts> shared;
+    QString sharedText(const Cell& c, int col) const {
+        if (shared.size() != cols.size()) shared.resize(cols.size());
+        SharedTexts& s = shared[size_t(col)];
+        if (s.off) return textOf(c);
+        const std::string_view key(text.data() + c.i, c.len);
+        if (const auto it = s.texts.find(key); it != s.texts.end()) return it->second;
+        QString t = textOf(c);
+        constexpr size_t kMostShared = 512;
+        if (s.texts.size() < kMostShared) s.texts.emplace(std::string(key), t);
+        else s.off = true, s.texts.clear();
+        return t;
+    }
+
+    // A stored date's text parsed; lists in date order repeat the same day
+    // row after row, so the last one parsed is kept.
+    mutable std::string lastDateText;
+    mutable vb::Date lastDate;
+    bool dateOf(const Cell& c, vb::Date& d) const {
+        const char* p = text.data() + c.i;
+        if (c.len == lastDateText.size() && std::memcmp(p, lastDateText.data(), c.len) == 0) {
+            d = lastDate;
+            return true;
+        }
+        if (!parseIsoDate(p, c.len, d)) return false;
+        lastDateText.assign(p, c.len);
+        lastDate = d;
+        return true;
+    }
+
+    // A whole number's digits, as QString::number writes them.
+    static QString wholeText(int64_t v) {
+        char16_t digits[24];
+        int n = 0;
+        uint64_t m = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+        do digits[n++] = char16_t(u'0' + m % 10);
+        while ((m /= 10) != 0);
+        if (v < 0) digits[n++] = u'-';
+        QString out(n, Qt::Uninitialized);
+        std::reverse_copy(digits, digits + n, reinterpret_cast<char16_t*>(out.data()));
+        return out;
+    }
+
+    // What value() gives, as CCur gives it (0 for Null).
+    vb::Currency amountValue(const Cell& c, int type) const {
+        switch (c.kind) {
+        case cNull: return vb::Currency();
+        case cCurrency: return vb::Currency::fromRaw(c.i);
+        case cInt:
+            if (type == adCurrency) return currencyOf(c.i);
+            if ((type == adInteger || type == adVariant) && c.i >= std::numeric_limits<int32_t>::min() &&
+                c.i <= std::numeric_limits<int32_t>::max())
+                return vb::Currency::fromLong(int32_t(c.i));
+            break;
+        case cReal:
+            if (type == adCurrency) return vb::Currency::fromDouble(c.d);
+            break;
+        default: break;
+        }
+        return vb::CCur(value(c, type));
     }
 
     // A value converted to the column's type, as an assignment to the field stores it.
@@ -292,6 +386,18 @@ int Field::Type() const {
 }
 
 vb::Variant Field::Value() const { return rs_->valueAt(col_); }
+
+QString Field::Text() const {
+    const int row = rs_->currentRow(col_);
+    const RowStore& s = *rs_->store_;
+    return s.textValue(s.at(row, col_), col_);
+}
+
+vb::Currency Field::Amount() const {
+    const int row = rs_->currentRow(col_);
+    const RowStore& s = *rs_->store_;
+    return s.amountValue(s.at(row, col_), s.cols[col_].type);
+}
 
 void Field::setValue(const vb::Variant& v) { rs_->setValueAt(col_, v); }
 
@@ -539,11 +645,22 @@ long Recordset::RecordCount() const {
 
 ado::Fields Recordset::Fields() { return ado::Fields(this); }
 
+int Recordset::currentRow(int col) const {
+    // Every typed read of a long list passes here: the checks of requireOpen,
+    // checkColumn and count in one place.
+    if (!open_) vb::Raise(vb::err::ObjectClosed);
+    if (col < 0 || col >= store_->ncols()) vb::Raise(vb::err::ItemNotFound);
+    if (order_.empty()) {
+        if (pos_ >= store_->rows) vb::Raise(vb::err::NoCurrentRecord);
+        return static_cast<int>(pos_);
+    }
+    if (pos_ >= static_cast<long>(order_.size())) vb::Raise(vb::err::NoCurrentRecord);
+    return order_[static_cast<size_t>(pos_)];
+}
+
 vb::Variant Recordset::valueAt(int col) const {
-    requireOpen();
-    checkColumn(col);
-    if (pos_ >= count()) vb::Raise(vb::err::NoCurrentRecord);
-    return store_->value(store_->at(rowAt(pos_), col), store_->cols[col].type);
+    const int row = currentRow(col);
+    return store_->value(store_->at(row, col), store_->cols[col].type);
 }
 
 void Recordset::setValueAt(int col, const vb::Variant& v) {

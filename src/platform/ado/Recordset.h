@@ -26,6 +26,10 @@ public:
     QString Name() const;
     int Type() const;
     vb::Variant Value() const;                 // raises 3021 at EOF
+    // What Value() gives as text ("" for Null) and as an amount (0 for
+    // Null), read straight from the row: a long list reads thousands.
+    QString Text() const;
+    vb::Currency Amount() const;
     void setValue(const vb::Variant& v);       // raises 3251 when not updatable
     Field& operator=(const vb::Variant& v) { setValue(v); return *this; }
 private:
@@ -104,6 +108,7 @@ private:
     int column(const char* name) const;
     void checkColumn(int col) const;              // raises 3265
     vb::Variant valueAt(int col) const;
+    int currentRow(int col) const;                // the store's row of the current record; raises as valueAt
     void setValueAt(int col, const vb::Variant& v);
     void flushEdits();                            // a move commits a pending edit
     void discardEdits();

@@ -543,7 +543,7 @@ bool FlexGrid::startEdit(EditStart how, const QString& typed) {
     edit_.combo = list;
     edit_.row = r;
     edit_.col = c;
-    const QString current = rows_[r].cells[c];
+    const QString current = cellText(r, c);
     QWidget* editor = nullptr;
     if (list) {
         const Column& col = cols_[c];
@@ -624,6 +624,7 @@ void FlexGrid::commitEdit(bool raiseEvent) {
     }
     closeEditor();
     if (r < Rows() && c < Cols()) {
+        dropNumber(r, c);
         rows_[size_t(r)].cells[size_t(c)] = text;
         setValue(r, c, hasValue, value);
     }
@@ -671,8 +672,9 @@ void FlexGrid::toggleCheck() {
     fire(BeforeEdit, r, c, cancel);
     if (!self || cancel) return;
     if (r >= Rows() || c >= Cols()) return;
-    QString& cell = rows_[size_t(r)].cells[size_t(c)];
-    cell = isChecked(cell) ? QStringLiteral("0") : QStringLiteral("-1");
+    const bool was = isChecked(cellText(r, c));
+    dropNumber(r, c);
+    rows_[size_t(r)].cells[size_t(c)] = was ? QStringLiteral("0") : QStringLiteral("-1");
     setValue(r, c, false, 0);
     refresh();
     raiseAfterEdit(r, c);
@@ -697,8 +699,8 @@ void FlexGrid::checkCol(int c) const {
 }
 
 void FlexGrid::checkCell(int r, int c) const {
-    checkRow(r);
-    checkCol(c);
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size())
+        throw vb::RuntimeError(kBadIndex, QStringLiteral("Subscript out of range"));
 }
 
 void FlexGrid::afterStructureChange(int oldRows) {
@@ -733,6 +735,8 @@ void FlexGrid::setCols(int n) {
     for (GridRow& row : rows_) {
         row.cells.resize(size_t(n));
         std::erase_if(row.values, [n](const auto& v) { return v.first >= n; });
+        for (auto& k : row.numbers)
+            if (k.col >= n) k.col = -1;
     }
     afterStructureChange(Rows());
 }
@@ -755,6 +759,7 @@ void FlexGrid::setFormatString(const QString& fmt) {
         if (f.startsWith(QLatin1Char('^')) || f.startsWith(QLatin1Char('>')) || f.startsWith(QLatin1Char('<')))
             f.remove(0, 1);
         cols_[size_t(c)].alignment = align;
+        dropNumber(0, c);
         rows_[0].cells[size_t(c)] = f;
         setValue(0, c, false, 0);
     }
@@ -958,6 +963,7 @@ void FlexGrid::Clear() {
     for (GridRow& row : rows_) {
         for (QString& s : row.cells) s.clear();
         row.values.clear();
+        row.numbers = {};
     }
     refresh();
 }
@@ -996,13 +1002,60 @@ void FlexGrid::RemoveItem(int row) {
 
 QString FlexGrid::TextMatrix(int r, int c) const {
     checkCell(r, c);
-    return rows_[size_t(r)].cells[size_t(c)];
+    return cellText(r, c);
 }
 
-void FlexGrid::setTextMatrix(int r, int c, const QString& text) {
+QString FlexGrid::cellText(int r, int c) const {
+    const GridRow& row = rows_[size_t(r)];
+    for (const auto& k : row.numbers)
+        if (k.col == c) return cols_[size_t(c)].numberFormat(k.number);
+    return row.cells[size_t(c)];
+}
+
+void FlexGrid::dropNumber(int r, int c) {
+    for (auto& k : rows_[size_t(r)].numbers)
+        if (k.col == c) k.col = -1;
+}
+
+void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(r, c, QString(text)); }
+
+void FlexGrid::setTextMatrix(int r, int c, QString&& text) {
     checkCell(r, c);
-    rows_[size_t(r)].cells[size_t(c)] = text;
-    setValue(r, c, false, 0);
+    dropNumber(r, c);
+    GridRow& row = rows_[size_t(r)];
+    row.cells[size_t(c)] = std::move(text);
+    if (!row.values.empty()) setValue(r, c, false, 0);
+    if (redraw_) viewport()->update(cellRect(r, c));
+}
+
+void FlexGrid::setColNumberFormat(int c, std::function<QString(int64_t)> format) {
+    checkCol(c);
+    // Cells already shown through the old format keep the text they showed.
+    for (int r = 0; r < Rows(); ++r)
+        for (const auto& k : rows_[size_t(r)].numbers)
+            if (k.col == c) setTextMatrix(r, c, cellText(r, c));
+    cols_[size_t(c)].numberFormat = std::move(format);
+}
+
+void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
+    checkCell(r, c);
+    if (!cols_[size_t(c)].numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
+    GridRow& row = rows_[size_t(r)];
+    auto slot = std::find_if(row.numbers.begin(), row.numbers.end(), [c](const auto& k) { return k.col == c; });
+    if (slot != row.numbers.end()) {
+        // Already a number cell: only its number changes (a walk of balances).
+        slot->number = number;
+        if (redraw_) viewport()->update(cellRect(r, c));
+        return;
+    }
+    slot = std::find_if(row.numbers.begin(), row.numbers.end(), [](const auto& k) { return k.col < 0; });
+    if (slot == row.numbers.end()) {
+        slot = row.numbers.begin();
+        row.cells[size_t(slot->col)] = cellText(r, slot->col);
+    }
+    row.cells[size_t(c)].clear();
+    *slot = {c, number};
+    if (!row.values.empty()) setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }
 
@@ -1274,7 +1327,7 @@ void FlexGrid::paintEvent(QPaintEvent*) {
         if (fixed) p.fillRect(rect, pal.button());
         else if (selected) p.fillRect(rect, highlight);
         const Column& col = cols_[size_t(c)];
-        const QString& text = rows_[size_t(r)].cells[size_t(c)];
+        const QString text = cellText(r, c);
         if (!fixed && col.dataType == flexDTBoolean) {
             QStyleOptionButton opt;
             const int box = std::min(rh - 4, 13);

@@ -18,6 +18,8 @@
 // Cells are plain text kept row by row; only the visible rows are painted and
 // there are no per-cell widgets, so lists of thousands of rows stay quick.
 // Sizes are in twips.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include <QAbstractScrollArea>
@@ -126,6 +128,13 @@ public:
     // ---- Cells ----
     QString TextMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& text);   // a code write clears the cell's value
+    void setTextMatrix(int r, int c, QString&& text);
+    // A number the column's format turns into the cell's text whenever the
+    // cell is read or painted, so a long list formats only what is looked at.
+    // TextMatrix gives exactly the formatted text; a text write replaces it.
+    // Up to four such cells per row: a fifth formats the row's first.
+    void setColNumberFormat(int c, std::function<QString(int64_t)> format);
+    void setNumberMatrix(int r, int c, int64_t number);
     QString Text() const;                // the current cell
     void setText(const QString& text);
     // The item number a list pick stored in the cell; Empty when there is none.
@@ -259,10 +268,16 @@ private:
         bool comboEditable = false;
         bool listButton = false;   // the "..." list
         bool cellButton = false;
+        std::function<QString(int64_t)> numberFormat;
     };
     struct GridRow {
         std::vector<QString> cells;
         std::vector<std::pair<int, int>> values;   // (column, item number), rarely any
+        struct NumberCell {
+            int col = -1;
+            int64_t number = 0;
+        };
+        std::array<NumberCell, 4> numbers;         // cells shown from a number
     };
     enum class MoveBy { Code, Keys, Mouse };
     enum class EditStart { Key, F2, DoubleClick, Pick, DropDown };
@@ -293,6 +308,8 @@ private:
     void checkCell(int r, int c) const;
     void afterStructureChange(int oldRows);
     void setValue(int r, int c, bool has, int value);
+    QString cellText(int r, int c) const;
+    void dropNumber(int r, int c);   // before a text write to the cell
     static void parseComboList(Column& col);
 
     // Geometry (pixels, viewport coordinates)

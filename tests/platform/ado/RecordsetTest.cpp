@@ -8,6 +8,7 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "support/TestEnv.h"
+#include "vb/Conv.h"
 #include "vb/MsgBox.h"
 #include "vb/RuntimeError.h"
 
@@ -358,6 +359,7 @@ TEST_F(RecordsetTest, EmptyAndClosedSets) {
     rs->MoveFirst();
     EXPECT_TRUE(rs->Eof());
     EXPECT_EQ(errorNumberOf([&] { rs->Fields("Lname").Value(); }), vb::err::NoCurrentRecord);
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields("Lname").Text(); }), vb::err::NoCurrentRecord);
 
     Recordset never;
     EXPECT_EQ(never.State(), ado::adStateClosed);
@@ -421,6 +423,9 @@ TEST_F(RecordsetTest, ValuesAreTypedFromTheDeclaredColumnType) {
         const Variant v = rs->Fields(0).Value();
         EXPECT_EQ(v.type(), c.type) << c.sql;
         if (!c.text.isEmpty()) EXPECT_EQ(v.str(), c.text) << c.sql;
+        // The typed reads of long lists give what the Variant gives.
+        EXPECT_EQ(rs->Fields(0).Text(), v.str()) << c.sql;
+        if (v.isNull() || v.isNumeric()) EXPECT_EQ(rs->Fields(0).Amount(), v.isNull() ? vb::Currency() : vb::CCur(v)) << c.sql;
     }
     auto rs = list(cn, QStringLiteral("select [Date], Payment from tb_GL"));
     EXPECT_EQ(rs->Fields("Date").Value().dateValue(), vb::Date::fromYmd(2024, 3, 9, 14, 5, 6));

@@ -431,6 +431,19 @@ TEST_F(GridFixture, ClearAddItemRemoveItemAndRows) {
     grid->RemoveItem(1);
     EXPECT_EQ(grid->TextMatrix(1, 0), "2");
 
+    // Number cells read as their column formats them and move with their
+    // row; two in a row each keep their own; a text write wins.
+    grid->setColNumberFormat(1, [](int64_t n) { return QStringLiteral("#%1").arg(n); });
+    grid->setColNumberFormat(2, [](int64_t n) { return QString::number(n); });
+    grid->setNumberMatrix(1, 1, 7);
+    grid->AddItem("0", 1);
+    grid->setNumberMatrix(2, 2, 8);
+    EXPECT_EQ(grid->TextMatrix(2, 1) + grid->TextMatrix(2, 2), "#78");
+    grid->setTextMatrix(2, 2, "t");
+    EXPECT_EQ(grid->TextMatrix(2, 2), "t");
+    grid->RemoveItem(1);
+    grid->setNumberMatrix(2, 1, 9);
+
     grid->Clear();
     EXPECT_EQ(grid->Rows(), 3);
     EXPECT_EQ(grid->Cols(), 3);
@@ -469,6 +482,7 @@ TEST_F(GridFixture, BadIndexesRaiseRunTimeErrors) {
     EXPECT_EQ(number([&] { grid->RemoveItem(2); }), 381);
     EXPECT_EQ(number([&] { grid->AddItem("x", 3); }), 381);
     EXPECT_EQ(number([&] { grid->ColWidth(5); }), 381);
+    EXPECT_EQ(number([&] { grid->setNumberMatrix(1, 0, 1); }), 381);   // no format
     EXPECT_EQ(grid->Rows(), 2);
 }
 
