@@ -1,5 +1,6 @@
 // The loaders of the client sales list: one client's invoices with the
 // balance due (and the pending invoice delete), or every client's invoices.
+#include <unordered_map>
 #include <QString>
 #include "customers/CustInvoices.h"
 #include "customers/StatusWindow.h"
@@ -32,9 +33,17 @@ controls::FlexGrid& prepareGrid() {
     return grid;
 }
 
-// One grid row per invoice: date, number, client, an empty column, name,
-// charges (the invoice's own total, as every other window shows it) and
-// description. The list becomes the shared one, read to its end and closed.
+// A client's number and name as the list shows them, made once per client:
+// a list of every invoice names most clients many times over, and a shared
+// text is neither made nor freed again.
+struct ClientTexts {
+    QString number, name;
+};
+
+// One grid row per invoice: date, number, client, an empty column, name
+// ("Last, First"), charges (the invoice's own total, as every other window
+// shows it) and description. The list becomes the shared one, read to its
+// end and closed.
 // The rows are made at once and each cell written in place: a list of every
 // invoice is tens of thousands of rows.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
@@ -46,6 +55,7 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
+    std::unordered_map<int32_t, ClientTexts> clients;
     const int top = grid.Rows();
     int r = top;
     grid.setRows(top + int(list->RecordCount()));
@@ -54,11 +64,21 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
             const vb::Variant date = fDate.Value();
             if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
             grid.setTextMatrix(r, 1, fNum.Value().str());
-            grid.setTextMatrix(r, 2, fCust.Value().str());
-            const QString last = fL.Value().str(), first = fF.Value().str();
-            QString name;
-            name.reserve(last.size() + 2 + first.size());
-            grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
+            const vb::Variant cust = fCust.Value();
+            const auto texts = [&] {
+                return ClientTexts{cust.str(), fL.Value().str() + QLatin1String(", ") + fF.Value().str()};
+            };
+            ClientTexts single;
+            const ClientTexts* client = &single;
+            if (cust.type() == vb::VarType::Long) {
+                const auto [known, added] = clients.try_emplace(cust.longValue());
+                if (added) known->second = texts();
+                client = &known->second;
+            } else {
+                single = texts();
+            }
+            grid.setTextMatrix(r, 2, client->number);
+            grid.setTextMatrix(r, 4, client->name);
             grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
                                                                                fShip.Value(), fInt.Value(),
                                                                                fTax.Value())));
