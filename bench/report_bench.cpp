@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include "BenchProgram.h"
 #include "BusinessFile.h"
@@ -144,6 +145,9 @@ void startProgram() {
     Globals::SharedVendor->CloseCn();
     int32_t cat = 0, item = 0;
     Globals::GetInventory(cat, item);
+    // The real start has laid out its main window's texts before any other
+    // window opens, so the font database is loaded by then.
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
 }
 
 void settle() {
