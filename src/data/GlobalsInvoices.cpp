@@ -1,10 +1,10 @@
 // The loaders of the client sales list: one client's invoices with the
 // balance due (and the pending invoice delete), or every client's invoices.
-#include <unordered_map>
 #include <QString>
 #include "customers/CustInvoices.h"
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
+#include "data/ClientTexts.h"
 #include "data/Globals.h"
 #include "data/Invoice.h"
 #include "forms/App.h"
@@ -33,13 +33,6 @@ controls::FlexGrid& prepareGrid() {
     return grid;
 }
 
-// A client's number and name as the list shows them, made once per client:
-// a list of every invoice names most clients many times over, and a shared
-// text is neither made nor freed again.
-struct ClientTexts {
-    QString number, name;
-};
-
 // One grid row per invoice: date, number, client, an empty column, name
 // ("Last, First"), charges (the invoice's own total, as every other window
 // shows it) and description. The list becomes the shared one, read to its
@@ -55,7 +48,7 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    std::unordered_map<int32_t, ClientTexts> clients;
+    ClientTexts clients;
     const int top = grid.Rows();
     int r = top;
     grid.setRows(top + int(list->RecordCount()));
@@ -64,21 +57,10 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
             const vb::Variant date = fDate.Value();
             if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
             grid.setTextMatrix(r, 1, fNum.Value().str());
-            const vb::Variant cust = fCust.Value();
-            const auto texts = [&] {
-                return ClientTexts{cust.str(), fL.Value().str() + QLatin1String(", ") + fF.Value().str()};
-            };
-            ClientTexts single;
-            const ClientTexts* client = &single;
-            if (cust.type() == vb::VarType::Long) {
-                const auto [known, added] = clients.try_emplace(cust.longValue());
-                if (added) known->second = texts();
-                client = &known->second;
-            } else {
-                single = texts();
-            }
-            grid.setTextMatrix(r, 2, client->number);
-            grid.setTextMatrix(r, 4, client->name);
+            const ClientTexts::Texts& client = clients.of(
+                fCust.Value(), [&] { return fL.Value().str() + QLatin1String(", ") + fF.Value().str(); });
+            grid.setTextMatrix(r, 2, client.number);
+            grid.setTextMatrix(r, 4, client.name);
             grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
                                                                                fShip.Value(), fInt.Value(),
                                                                                fTax.Value())));
