@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include "BenchProgram.h"
@@ -145,9 +146,13 @@ void startProgram() {
     Globals::SharedVendor->CloseCn();
     int32_t cat = 0, item = 0;
     Globals::GetInventory(cat, item);
-    // The real start has laid out its main window's texts before any other
-    // window opens, so the font database is loaded by then.
+    // The real start has laid out its splash's bold title and its main
+    // window's texts before any other window opens, so the font database and
+    // both faces are loaded by then.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
+    QFontMetrics(bold).horizontalAdvance(QStringLiteral("0"));
 }
 
 void settle() {
