@@ -662,6 +662,8 @@ void salesList(benchmark::State& state, const vb::Date& since) {
     w.Show();
     w.CmbInvoice.setText(QStringLiteral("All Clients"));
     w.txtSinceDate.setDateValue(since);
+    // On screen, painted, before the user clicks Go.
+    settle();
     const QString from = iso(since.datePart() + 1);
     const QString cols = QStringLiteral("SELECT c.CustNum, c.Lname, c.Fname, i.Date, i.InvoiceNum, i.Discount, "
                                         "i.ShippingCharge, i.Interest, i.Tax, ");
