@@ -8,7 +8,6 @@
 #include "customers/PaymentDate.h"
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
-#include "data/ClientTexts.h"
 #include "data/Globals.h"
 #include "data/Invoice.h"
 #include "forms/App.h"
@@ -262,16 +261,14 @@ void Receipts::SetPayments() {
         const ado::Field num = rs->Fields("TransNum"), cust = rs->Fields("CustNum"), date = rs->Fields("Date"),
                          type = rs->Fields("Type"), check = rs->Fields("Checknum"), name = rs->Fields("Fullname"),
                          amount = rs->Fields("Amount"), notes = rs->Fields("Notes");
-        ClientTexts clients;
         while (!rs->Eof()) {
             const int r = RowCount;
-            const ClientTexts::Texts& client = clients.of(cust.Value(), [&] { return name.Value().str(); });
             g.setTextMatrix(r, colKey, num.Value().str());
-            g.setTextMatrix(r, colCustNum, client.number);
+            g.setTextMatrix(r, colCustNum, cust.Value().str());
             g.setTextMatrix(r, colDate, date.Value().str());
             g.setTextMatrix(r, colType, type.Value().str());
             g.setTextMatrix(r, colCheck, check.Value().str());
-            g.setTextMatrix(r, colClient, client.name);
+            g.setTextMatrix(r, colClient, name.Value().str());
             g.setTextMatrix(r, colAmount, vb::FormatCurrencyExact(vb::CCur(amount.Value())));
             g.setTextMatrix(r, colNotes, notes.Value().str());
             ++RowCount;

@@ -4,7 +4,6 @@
 #include "customers/CustInvoices.h"
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
-#include "data/ClientTexts.h"
 #include "data/Globals.h"
 #include "data/Invoice.h"
 #include "forms/App.h"
@@ -33,10 +32,9 @@ controls::FlexGrid& prepareGrid() {
     return grid;
 }
 
-// One grid row per invoice: date, number, client, an empty column, name
-// ("Last, First"), charges (the invoice's own total, as every other window
-// shows it) and description. The list becomes the shared one, read to its
-// end and closed.
+// One grid row per invoice: date, number, client, an empty column, name,
+// charges (the invoice's own total, as every other window shows it) and
+// description. The list becomes the shared one, read to its end and closed.
 // The rows are made at once and each cell written in place: a list of every
 // invoice is tens of thousands of rows.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
@@ -48,7 +46,6 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    ClientTexts clients;
     const int top = grid.Rows();
     int r = top;
     grid.setRows(top + int(list->RecordCount()));
@@ -57,10 +54,11 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
             const vb::Variant date = fDate.Value();
             if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
             grid.setTextMatrix(r, 1, fNum.Value().str());
-            const ClientTexts::Texts& client = clients.of(
-                fCust.Value(), [&] { return fL.Value().str() + QLatin1String(", ") + fF.Value().str(); });
-            grid.setTextMatrix(r, 2, client.number);
-            grid.setTextMatrix(r, 4, client.name);
+            grid.setTextMatrix(r, 2, fCust.Value().str());
+            const QString last = fL.Value().str(), first = fF.Value().str();
+            QString name;
+            name.reserve(last.size() + 2 + first.size());
+            grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
             grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
                                                                                fShip.Value(), fInt.Value(),
                                                                                fTax.Value())));
