@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include "BenchProgram.h"
 #include "BusinessFile.h"
@@ -144,6 +146,13 @@ void startProgram() {
     Globals::SharedVendor->CloseCn();
     int32_t cat = 0, item = 0;
     Globals::GetInventory(cat, item);
+    // The real start has laid out its splash's bold title and its main
+    // window's texts before any other window opens, so the font database and
+    // both faces are loaded by then.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
+    QFontMetrics(bold).horizontalAdvance(QStringLiteral("0"));
 }
 
 void settle() {
@@ -684,6 +693,8 @@ void salesList(benchmark::State& state, const vb::Date& since) {
     w.Show();
     w.CmbInvoice.setText(QStringLiteral("All Clients"));
     w.txtSinceDate.setDateValue(since);
+    // On screen, painted, before the user clicks Go.
+    settle();
     const QString from = iso(since.datePart() + 1);
     const QString cols = QStringLiteral("SELECT c.CustNum, c.Lname, c.Fname, i.Date, i.InvoiceNum, i.Discount, "
                                         "i.ShippingCharge, i.Interest, i.Tax, ");

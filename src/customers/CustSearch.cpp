@@ -41,13 +41,23 @@ void CustSearch::Form_Load() {
         CustList.setTopRow(1);
         ado::RecordsetPtr clients = Globals::rsClientList;
         if (!clients) vb::Raise(vb::err::ObjectNotSet);
-        const QChar tab = QLatin1Char('\t');
         const controls::FlexGrid::RedrawOff redrawOff(CustList);
         clients->MoveFirst();
-        while (!clients->Eof()) {
-            CustList.AddItem(clients->Fields("lname").Value().str() + QStringLiteral(", ") +
-                             clients->Fields("fname").Value().str() + tab + clients->Fields("CustNum").Value().str());
-            clients->MoveNext();
+        const ado::Field last = clients->Fields("lname"), first = clients->Fields("fname"),
+                         number = clients->Fields("CustNum");
+        // Every row at once, each cell written where it goes: a tab in a
+        // name stays in the name.
+        CustList.setRows(1 + int(clients->RecordCount()));
+        int r = 1;
+        try {
+            for (; !clients->Eof(); clients->MoveNext(), ++r) {
+                CustList.setTextMatrix(r, 0, last.Value().str() + QStringLiteral(", ") + first.Value().str());
+                CustList.setTextMatrix(r, 1, number.Value().str());
+            }
+        } catch (...) {
+            // The clients read so far stay listed.
+            CustList.setRows(r);
+            throw;
         }
     });
 }

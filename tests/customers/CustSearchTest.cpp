@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         folder.exec("INSERT INTO tb_Client (CustNum, Lname, Fname) VALUES "
-                    "(1001,'Smith','John'),(1002,'young','Amy'),(1003,'Baker','Cy');");
+                    "(1001,'Smith','John'),(1002,'young','Amy'),(1003,'Baker','Cy'),(1004,'Zorn','A' || char(9) || 'B');");
         Form::get<Customer>();   // start-up fills the shared client list
     }
     // The register on all clients, and the picker opened from a row's client cell.
@@ -49,11 +49,13 @@ TEST_F(CustSearchTest, ListsEveryClientByNameWithTheNumberHidden) {
     EXPECT_EQ(p.CustList.FormatString(), "Name|custnum");
     EXPECT_EQ(p.CustList.ColWidth(0), 2000);
     EXPECT_EQ(p.CustList.ColWidth(1), 0);
-    ASSERT_EQ(p.CustList.Rows(), 4);
+    ASSERT_EQ(p.CustList.Rows(), 5);
     EXPECT_EQ(p.CustList.TextMatrix(1, 0), "Baker, Cy");
     EXPECT_EQ(p.CustList.TextMatrix(2, 0), "Smith, John");
     EXPECT_EQ(p.CustList.TextMatrix(3, 0), "young, Amy");
     EXPECT_EQ(p.CustList.TextMatrix(3, 1), "1002");
+    EXPECT_EQ(p.CustList.TextMatrix(4, 0), "Zorn, A\tB") << "a tab stays in the name";
+    EXPECT_EQ(p.CustList.TextMatrix(4, 1), "1004");
 }
 
 TEST_F(CustSearchTest, PickedClientCompletesTheRowThroughTheReplay) {
