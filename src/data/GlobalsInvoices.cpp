@@ -35,8 +35,9 @@ controls::FlexGrid& prepareGrid() {
 // One grid row per invoice: date, number, client, an empty column, name,
 // charges (the invoice's own total, as every other window shows it) and
 // description. The list becomes the shared one, read to its end and closed.
-// The rows are made at once and each cell written in place: a list of every
-// invoice is tens of thousands of rows.
+// The rows are made at once and each cell written in place, texts read
+// straight from the list's rows: a list of every invoice is tens of
+// thousands of rows.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     rsInvoices = list;
     if (!list) vb::Raise(vb::err::ObjectNotSet);
@@ -53,16 +54,16 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
         for (; !list->Eof(); list->MoveNext(), ++r) {
             const vb::Variant date = fDate.Value();
             if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
-            grid.setTextMatrix(r, 1, fNum.Value().str());
-            grid.setTextMatrix(r, 2, fCust.Value().str());
-            const QString last = fL.Value().str(), first = fF.Value().str();
+            grid.setTextMatrix(r, 1, fNum.Text());
+            grid.setTextMatrix(r, 2, fCust.Text());
+            const QString last = fL.Text(), first = fF.Text();
             QString name;
             name.reserve(last.size() + 2 + first.size());
             grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
             grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
                                                                                fShip.Value(), fInt.Value(),
                                                                                fTax.Value())));
-            grid.setTextMatrix(r, 6, fDesc.Value().str());
+            grid.setTextMatrix(r, 6, fDesc.Text());
         }
     } catch (...) {
         // The rows read so far stay listed, as they would have been added.
