@@ -64,31 +64,24 @@ void BackOrderList::SetForm() {
                          item = rs->Fields("ItemNum"), invoice = rs->Fields("InvoiceNum"), notes = rs->Fields("Notes"),
                          qtyField = rs->Fields("BackOrderQty"), first = rs->Fields("Fname"),
                          last = rs->Fields("Lname"), ordered = rs->Fields("Ordered");
-        // The rows made at once (trimmed to those read); cell by cell, so a
-        // tab typed into a description stays in its cell.
-        int r = g.Rows();
-        g.setRows(r + int(rs->RecordCount()));
-        try {
-            for (; !rs->Eof(); rs->MoveNext(), ++r) {
-                const vb::Variant qty = qtyField.Value();
-                const QString cells[] = {
-                    trans.Value().str(),
-                    date.Value().str(),
-                    item.Value().str(),
-                    invoice.Value().str(),
-                    notes.Value().str(),
-                    qty.isNull() || qty.isEmpty() ? QString() : vb::CStr(vb::Variant(std::fabs(vb::CDbl(qty)))),
-                    first.Value().str() + QLatin1Char(' ') + last.Value().str(),
-                    ordered.Value().str(),
-                };
-                for (int c = 0; c < 8; ++c) g.setTextMatrix(r, c, cells[c]);
-            }
-        } catch (...) {
-            // The rows read so far stay listed, as they would have been added.
-            g.setRows(r);
-            throw;
-        }
-        g.setRows(r);
+        // Cell by cell, so a tab typed into a description stays in its cell.
+        g.AppendRows(int(rs->RecordCount()), [&](int r) {
+            if (rs->Eof()) return false;
+            const vb::Variant qty = qtyField.Value();
+            const QString cells[] = {
+                trans.Value().str(),
+                date.Value().str(),
+                item.Value().str(),
+                invoice.Value().str(),
+                notes.Value().str(),
+                qty.isNull() || qty.isEmpty() ? QString() : vb::CStr(vb::Variant(std::fabs(vb::CDbl(qty)))),
+                first.Value().str() + QLatin1Char(' ') + last.Value().str(),
+                ordered.Value().str(),
+            };
+            for (int c = 0; c < 8; ++c) g.setTextMatrix(r, c, cells[c]);
+            rs->MoveNext();
+            return true;
+        });
     });
 }
 

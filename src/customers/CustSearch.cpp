@@ -45,20 +45,14 @@ void CustSearch::Form_Load() {
         clients->MoveFirst();
         const ado::Field last = clients->Fields("lname"), first = clients->Fields("fname"),
                          number = clients->Fields("CustNum");
-        // Every row at once, each cell written where it goes: a tab in a
-        // name stays in the name.
-        CustList.setRows(1 + int(clients->RecordCount()));
-        int r = 1;
-        try {
-            for (; !clients->Eof(); clients->MoveNext(), ++r) {
-                CustList.setTextMatrix(r, 0, last.Value().str() + QStringLiteral(", ") + first.Value().str());
-                CustList.setTextMatrix(r, 1, number.Value().str());
-            }
-        } catch (...) {
-            // The clients read so far stay listed.
-            CustList.setRows(r);
-            throw;
-        }
+        // Each cell written where it goes: a tab in a name stays in the name.
+        CustList.AppendRows(int(clients->RecordCount()), [&](int r) {
+            if (clients->Eof()) return false;
+            CustList.setTextMatrix(r, 0, last.Value().str() + QStringLiteral(", ") + first.Value().str());
+            CustList.setTextMatrix(r, 1, number.Value().str());
+            clients->MoveNext();
+            return true;
+        });
     });
 }
 

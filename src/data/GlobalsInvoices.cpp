@@ -35,9 +35,8 @@ controls::FlexGrid& prepareGrid() {
 // One grid row per invoice: date, number, client, an empty column, name,
 // charges (the invoice's own total, as every other window shows it) and
 // description. The list becomes the shared one, read to its end and closed.
-// The rows are made at once and each cell written in place, texts read
-// straight from the list's rows: a list of every invoice is tens of
-// thousands of rows.
+// Each cell is written in place, its text read straight from the list's
+// row: a list of every invoice is tens of thousands of rows.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     rsInvoices = list;
     if (!list) vb::Raise(vb::err::ObjectNotSet);
@@ -47,29 +46,22 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    const int top = grid.Rows();
-    int r = top;
-    grid.setRows(top + int(list->RecordCount()));
-    try {
-        for (; !list->Eof(); list->MoveNext(), ++r) {
-            const vb::Variant date = fDate.Value();
-            if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
-            grid.setTextMatrix(r, 1, fNum.Text());
-            grid.setTextMatrix(r, 2, fCust.Text());
-            const QString last = fL.Text(), first = fF.Text();
-            QString name;
-            name.reserve(last.size() + 2 + first.size());
-            grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
-            grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
-                                                                               fShip.Value(), fInt.Value(),
-                                                                               fTax.Value())));
-            grid.setTextMatrix(r, 6, fDesc.Text());
-        }
-    } catch (...) {
-        // The rows read so far stay listed, as they would have been added.
-        grid.setRows(r);
-        throw;
-    }
+    grid.AppendRows(int(list->RecordCount()), [&](int r) {
+        if (list->Eof()) return false;
+        const vb::Variant date = fDate.Value();
+        if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
+        grid.setTextMatrix(r, 1, fNum.Text());
+        grid.setTextMatrix(r, 2, fCust.Text());
+        const QString last = fL.Text(), first = fF.Text();
+        QString name;
+        name.reserve(last.size() + 2 + first.size());
+        grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
+        grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
+                                                                           fShip.Value(), fInt.Value(), fTax.Value())));
+        grid.setTextMatrix(r, 6, fDesc.Text());
+        list->MoveNext();
+        return true;
+    });
     list->Close();
 }
 

@@ -96,6 +96,23 @@ public:
     // ---- Shape ----
     int Rows() const { return int(rows_.size()); }
     void setRows(int n);                 // growing appends empty rows, shrinking drops from the bottom
+    // Makes room for count rows below the last and fills them from the top
+    // while fill(row) gives true. Only the rows filled stay, also when fill
+    // raises: the rows read so far stay listed. A long list's rows are made
+    // at once instead of one by one.
+    template <class Fill>
+    void AppendRows(int count, Fill&& fill) {
+        int r = Rows();
+        const int end = r + count;
+        setRows(end);
+        try {
+            while (r < end && fill(r)) ++r;
+        } catch (...) {
+            setRows(r);
+            throw;
+        }
+        setRows(r);
+    }
     int Cols() const { return int(cols_.size()); }
     void setCols(int n);
     int FixedRows() const { return 1; }

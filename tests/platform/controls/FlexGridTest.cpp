@@ -461,6 +461,15 @@ TEST_F(GridFixture, ClearAddItemRemoveItemAndRows) {
     grid->setCols(2);
     EXPECT_EQ(grid->Col(), 1);
     EXPECT_EQ(grid->ColWidth(1), 700);
+
+    // Rows appended at once keep only those filled: fewer than room was made
+    // for, or those before a fill that raised.
+    grid->AppendRows(5, [&](int r) { grid->setTextMatrix(r, 0, QString::number(r)); return r < 3; });
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(grid->TextMatrix(2, 0), "2");
+    EXPECT_THROW(grid->AppendRows(4, [&](int r) { return r < 4 || (vb::Raise(vb::err::TypeMismatch), false); }),
+                 vb::RuntimeError);
+    EXPECT_EQ(grid->Rows(), 4);
 }
 
 TEST_F(GridFixture, BadIndexesRaiseRunTimeErrors) {
