@@ -72,6 +72,21 @@ TEST_F(GLTest, EmptyRegisterLoadsOneBlankRowAndZeroBalances) {
     EXPECT_EQ(Globals::PrintFilterValue, "ALL");
 }
 
+TEST_F(GLTest, CurrentBalanceCountsWhatTheClearedSumsCount) {
+    // The window sums the entries it reads; a mark stored as 1 or -1, none,
+    // and a missing amount must count as the file's own cleared sums count them.
+    entry(1001, "2026-01-01", "1", 10, 0, true);
+    entry(1002, "2026-01-02", "2", 0, 100, true);
+    entry(1003, "2026-01-03", "3", 5, 0);
+    folder.exec("INSERT INTO tb_GL VALUES (1004,'2026-01-04 00:00:00','4','Acme',7,-1,'Rent',0,''),"
+                "(1005,'2026-01-05 00:00:00','5','Acme',NULL,1,'Rent',3,''),"
+                "(1006,'2026-01-06 00:00:00','6','Acme',9,NULL,'Rent',NULL,'')");
+    GL& w = open();
+    auto other = testsupport::OpenOnDataFile<Vendor>();
+    EXPECT_EQ(w.lblCurBal.Caption(), vb::FormatCurrency(other->LedgerCurrentBal()));
+    EXPECT_EQ(w.lblEndBal.Caption(), vb::FormatCurrency(other->LedgerEndBal()));
+}
+
 TEST_F(GLTest, EntriesLoadInDateAndChequeTextOrderWithRunningBalancesAndLists) {
     folder.exec("INSERT INTO tb_Vendor (VendorNum, Company) VALUES (1001,'Bolt'),(1002,'Acme')");
     folder.exec("INSERT INTO tb_ExpenseTypes VALUES ('Rent'),('Office')");
