@@ -1,5 +1,7 @@
 // The loaders of the client sales list: one client's invoices with the
 // balance due (and the pending invoice delete), or every client's invoices.
+#include <bit>
+#include <unordered_map>
 #include <QString>
 #include "customers/CustInvoices.h"
 #include "customers/StatusWindow.h"
@@ -29,14 +31,28 @@ controls::FlexGrid& prepareGrid() {
     grid.setFormatString(QStringLiteral("Date|Invoice#|Customer#|Last|Name|>Charges|Description"));
     const int widths[] = {1000, 800, 0, 0, 2000, 1000, 2000};
     for (int c = 0; c < 7; ++c) grid.setColWidth(c, widths[c]);
+    // Dates, numbers and charges are kept as numbers and made text only
+    // where a cell is read or painted: a list of every invoice shows a page.
+    grid.setColNumberFormat(0, [](int64_t serial) { return vb::DateToText(vb::Date(std::bit_cast<double>(serial))); });
+    const auto whole = [](int64_t n) { return QString::number(n); };
+    grid.setColNumberFormat(1, whole);
+    grid.setColNumberFormat(2, whole);
+    grid.setColNumberFormat(5, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
     return grid;
+}
+
+// A whole number kept as a number cell; anything else as the field's text.
+void setWhole(controls::FlexGrid& grid, int r, int c, const ado::Field& f) {
+    const vb::Variant v = f.Value();
+    if (v.type() == vb::VarType::Long) grid.setNumberMatrix(r, c, v.longValue());
+    else grid.setTextMatrix(r, c, f.Text());
 }
 
 // One grid row per invoice: date, number, client, an empty column, name,
 // charges (the invoice's own total, as every other window shows it) and
 // description. The list becomes the shared one, read to its end and closed.
-// Each cell is written in place, its text read straight from the list's
-// row: a list of every invoice is tens of thousands of rows.
+// A list of every invoice is tens of thousands of rows: each client's name
+// is joined once and shared by the rows of its invoices.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     rsInvoices = list;
     if (!list) vb::Raise(vb::err::ObjectNotSet);
@@ -46,18 +62,24 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
+    std::unordered_map<int32_t, QString> names;
     grid.AppendRows(int(list->RecordCount()), [&](int r) {
         if (list->Eof()) return false;
         const vb::Variant date = fDate.Value();
-        if (!date.isNull()) grid.setTextMatrix(r, 0, vb::DateToText(vb::CDate(date)));
-        grid.setTextMatrix(r, 1, fNum.Text());
-        grid.setTextMatrix(r, 2, fCust.Text());
-        const QString last = fL.Text(), first = fF.Text();
-        QString name;
-        name.reserve(last.size() + 2 + first.size());
-        grid.setTextMatrix(r, 4, name.append(last).append(QLatin1String(", ")).append(first));
-        grid.setTextMatrix(r, 5, vb::FormatCurrency(Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(),
-                                                                           fShip.Value(), fInt.Value(), fTax.Value())));
+        if (!date.isNull()) grid.setNumberMatrix(r, 0, std::bit_cast<int64_t>(vb::CDate(date).serial()));
+        setWhole(grid, r, 1, fNum);
+        const vb::Variant cust = fCust.Value();
+        if (cust.type() == vb::VarType::Long) {
+            grid.setNumberMatrix(r, 2, cust.longValue());
+            auto [name, added] = names.try_emplace(cust.longValue());
+            if (added) name->second = fL.Text() + QLatin1String(", ") + fF.Text();
+            grid.setTextMatrix(r, 4, name->second);
+        } else {
+            grid.setTextMatrix(r, 2, fCust.Text());
+            grid.setTextMatrix(r, 4, fL.Text() + QLatin1String(", ") + fF.Text());
+        }
+        grid.setNumberMatrix(r, 5, Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(), fShip.Value(),
+                                                          fInt.Value(), fTax.Value()).raw());
         grid.setTextMatrix(r, 6, fDesc.Text());
         list->MoveNext();
         return true;
