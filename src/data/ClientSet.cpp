@@ -18,6 +18,13 @@ QString ClientSet::InList(const std::vector<int32_t>& clients) {
     return list + QLatin1Char(')');
 }
 
+bool ClientSet::ManyOfAll(size_t listed) {
+    const ado::RecordsetPtr r = Read(QStringLiteral("select count(*) as N from tb_Client"));
+    const double all = r->Eof() ? 0.0 : vb::CDbl(r->Fields("N").Value());
+    r->Close();
+    return double(listed) * 6 >= all;
+}
+
 bool ClientSet::LastPayments(const std::vector<int32_t>& clients, std::unordered_map<int32_t, LastPayment>& out) {
     out.clear();
     if (clients.empty()) return true;
@@ -70,9 +77,16 @@ bool ClientSet::Statements(const std::vector<int32_t>& clients, const vb::Date& 
         };
         std::unordered_map<int32_t, vb::Currency> invoiced;
         {
-            // Every dated invoice, for the opening balance and the rows.
-            const ado::RecordsetPtr r = List(Invoice::LineSumsByNumberSql(
-                QStringLiteral("i.CustNum in ") + in + QStringLiteral(" and not isnull(i.[date])"), &since));
+            // Every dated invoice, for the opening balance and the rows, by
+            // number. A large share of the clients: every invoice walked in
+            // its number order and tested against the list, with no sort; a
+            // few: their invoices found through the client index, then sorted.
+            const QString where = QStringLiteral("i.CustNum in ") + in + QStringLiteral(" and not isnull(i.[date])");
+            const ado::RecordsetPtr r =
+                List(ManyOfAll(clients.size())
+                         ? Invoice::LineSumsSql(QLatin1Char('+') + where + QStringLiteral(" order by i.InvoiceNum"),
+                                                false, &since)
+                         : Invoice::LineSumsByNumberSql(where, &since));
             const ado::Field num = r->Fields("CustNum"), date = r->Fields("InvoiceDate"),
                              description = r->Fields("description");
             const Invoice::TotalColumns parts(*r);

@@ -52,4 +52,6 @@ public:
 private:
     // "(1001,1002)": the listed numbers as an IN list.
     static QString InList(const std::vector<int32_t>& clients);
+    // True when listed clients are a sixth or more of all clients on file.
+    bool ManyOfAll(size_t listed);
 };
