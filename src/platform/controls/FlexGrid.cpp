@@ -735,8 +735,8 @@ void FlexGrid::setCols(int n) {
     for (GridRow& row : rows_) {
         row.cells.resize(size_t(n));
         std::erase_if(row.values, [n](const auto& v) { return v.first >= n; });
-        for (auto& k : row.numbers)
-            if (k.col >= n) k.col = -1;
+        for (auto& k : row.numberCols)
+            if (k >= n) k = -1;
     }
     afterStructureChange(Rows());
 }
@@ -963,7 +963,7 @@ void FlexGrid::Clear() {
     for (GridRow& row : rows_) {
         for (QString& s : row.cells) s.clear();
         row.values.clear();
-        row.numbers = {};
+        row.numberCols.fill(-1);
     }
     refresh();
 }
@@ -1007,14 +1007,13 @@ QString FlexGrid::TextMatrix(int r, int c) const {
 
 QString FlexGrid::cellText(int r, int c) const {
     const GridRow& row = rows_[size_t(r)];
-    for (const auto& k : row.numbers)
-        if (k.col == c) return cols_[size_t(c)].numberFormat(k.number);
+    if (const int k = row.numberSlot(c); k >= 0) return cols_[size_t(c)].numberFormat(row.numbers[size_t(k)]);
     return row.cells[size_t(c)];
 }
 
 void FlexGrid::dropNumber(int r, int c) {
-    for (auto& k : rows_[size_t(r)].numbers)
-        if (k.col == c) k.col = -1;
+    GridRow& row = rows_[size_t(r)];
+    if (const int k = row.numberSlot(c); k >= 0) row.numberCols[size_t(k)] = -1;
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(r, c, QString(text)); }
@@ -1032,29 +1031,33 @@ void FlexGrid::setColNumberFormat(int c, std::function<QString(int64_t)> format)
     checkCol(c);
     // Cells already shown through the old format keep the text they showed.
     for (int r = 0; r < Rows(); ++r)
-        for (const auto& k : rows_[size_t(r)].numbers)
-            if (k.col == c) setTextMatrix(r, c, cellText(r, c));
+        if (rows_[size_t(r)].numberSlot(c) >= 0) setTextMatrix(r, c, cellText(r, c));
     cols_[size_t(c)].numberFormat = std::move(format);
 }
 
 void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
     checkCell(r, c);
-    if (!cols_[size_t(c)].numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
+    const Column& col = cols_[size_t(c)];
+    if (!col.numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
+    // Beyond the slots' column range the cell keeps the number as its text.
+    if (c > INT16_MAX) return setTextMatrix(r, c, col.numberFormat(number));
     GridRow& row = rows_[size_t(r)];
-    auto slot = std::find_if(row.numbers.begin(), row.numbers.end(), [c](const auto& k) { return k.col == c; });
-    if (slot != row.numbers.end()) {
+    int slot = row.numberSlot(c);
+    if (slot >= 0) {
         // Already a number cell: only its number changes (a walk of balances).
-        slot->number = number;
+        row.numbers[size_t(slot)] = number;
         if (redraw_) viewport()->update(cellRect(r, c));
         return;
     }
-    slot = std::find_if(row.numbers.begin(), row.numbers.end(), [](const auto& k) { return k.col < 0; });
-    if (slot == row.numbers.end()) {
-        slot = row.numbers.begin();
-        row.cells[size_t(slot->col)] = cellText(r, slot->col);
+    slot = row.numberSlot(-1);
+    if (slot < 0) {
+        slot = 0;
+        const int first = row.numberCols[0];
+        row.cells[size_t(first)] = cellText(r, first);
     }
     row.cells[size_t(c)].clear();
-    *slot = {c, number};
+    row.numberCols[size_t(slot)] = int16_t(c);
+    row.numbers[size_t(slot)] = number;
     if (!row.values.empty()) setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }

@@ -149,7 +149,7 @@ public:
     // A number the column's format turns into the cell's text whenever the
     // cell is read or painted, so a long list formats only what is looked at.
     // TextMatrix gives exactly the formatted text; a text write replaces it.
-    // Up to four such cells per row: a fifth formats the row's first.
+    // Up to five such cells per row: a sixth formats the row's first.
     void setColNumberFormat(int c, std::function<QString(int64_t)> format);
     void setNumberMatrix(int r, int c, int64_t number);
     QString Text() const;                // the current cell
@@ -290,11 +290,16 @@ private:
     struct GridRow {
         std::vector<QString> cells;
         std::vector<std::pair<int, int>> values;   // (column, item number), rarely any
-        struct NumberCell {
-            int col = -1;
-            int64_t number = 0;
-        };
-        std::array<NumberCell, 4> numbers;         // cells shown from a number
+        // Cells shown from a number: the column of each slot (-1 free) apart
+        // from the numbers, so five slots take less room than four pairs.
+        static constexpr int kNumberSlots = 5;
+        std::array<int16_t, kNumberSlots> numberCols{-1, -1, -1, -1, -1};
+        std::array<int64_t, kNumberSlots> numbers{};
+        int numberSlot(int c) const {
+            for (int k = 0; k < kNumberSlots; ++k)
+                if (numberCols[size_t(k)] == c) return k;
+            return -1;
+        }
     };
     enum class MoveBy { Code, Keys, Mouse };
     enum class EditStart { Key, F2, DoubleClick, Pick, DropDown };

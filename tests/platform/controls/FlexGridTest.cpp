@@ -470,6 +470,14 @@ TEST_F(GridFixture, ClearAddItemRemoveItemAndRows) {
     EXPECT_THROW(grid->AppendRows(4, [&](int r) { return r < 4 || (vb::Raise(vb::err::TypeMismatch), false); }),
                  vb::RuntimeError);
     EXPECT_EQ(grid->Rows(), 4);
+
+    // Five number cells in a row; a sixth makes the row's first its text.
+    grid->setCols(7);
+    QString six;
+    for (int c = 0; c < 6; ++c) grid->setColNumberFormat(c, [c](int64_t n) { return QString::number(n * 10 + c); });
+    for (int c = 0; c < 6; ++c) grid->setNumberMatrix(1, c, c);
+    for (int c = 0; c < 6; ++c) six += grid->TextMatrix(1, c);
+    EXPECT_EQ(six, "01122334455");
 }
 
 TEST_F(GridFixture, BadIndexesRaiseRunTimeErrors) {
