@@ -1,5 +1,6 @@
 #include "books/GL.h"
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <QFontMetrics>
 #include <QScopedValueRollback>
@@ -207,8 +208,11 @@ void GL::SetPayments() {
         g.setColDataType(colDate, controls::flexDTDate);
         g.setColDataType(colDeposit, controls::flexDTCurrency);
         g.setColDataType(colClr, controls::flexDTBoolean);
-        // Amounts and balances are kept as numbers and formatted only where shown.
+        // Keys, dates, amounts and balances are kept as numbers and formatted
+        // only where read or shown.
         g.setColNumberFormat(colBalance, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
+        g.setColNumberFormat(colKey, [](int64_t n) { return QString::number(n); });
+        g.setColNumberFormat(colDate, [](int64_t serial) { return vb::DateToText(vb::Date(std::bit_cast<double>(serial))); });
         for (const int c : {colPayment, colDeposit})
             g.setColNumberFormat(c, [](int64_t raw) { return amountText(vb::Currency::fromRaw(raw)); });
 
@@ -256,8 +260,15 @@ void GL::SetPayments() {
                     clearedDep = clearedDep + dep;
                 }
                 const int r = EntryRow;
-                g.setTextMatrix(r, colKey, num.Text());
-                g.setTextMatrix(r, colDate, date.Text());
+                if (const vb::Variant k = num.Value(); k.type() == vb::VarType::Long)
+                    g.setNumberMatrix(r, colKey, k.longValue());
+                else
+                    g.setTextMatrix(r, colKey, num.Text());
+                // A date is kept as a number and made text where it is shown.
+                if (const vb::Variant d = date.Value(); d.type() == vb::VarType::Date)
+                    g.setNumberMatrix(r, colDate, std::bit_cast<int64_t>(d.dateValue().serial()));
+                else
+                    g.setTextMatrix(r, colDate, date.Text());
                 g.setTextMatrix(r, colNum, check.Text());
                 g.setTextMatrix(r, colVendor, vendorName.Text());
                 g.setTextMatrix(r, colCategory, category.Text());
