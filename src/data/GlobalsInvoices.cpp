@@ -78,8 +78,10 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
             grid.setTextMatrix(r, 2, fCust.Text());
             grid.setTextMatrix(r, 4, fL.Text() + QLatin1String(", ") + fF.Text());
         }
-        grid.setNumberMatrix(r, 5, Invoice::TotalOfValues(fCharge.Value(), fDisc.Value(), fShip.Value(),
-                                                          fInt.Value(), fTax.Value()).raw());
+        // A Null part counts as nothing, as TotalOfValues counts it.
+        const vb::Variant discount = fDisc.Value();
+        grid.setNumberMatrix(r, 5, Invoice::TotalOf(fCharge.Amount(), discount.isNull() ? 0.0 : vb::CDbl(discount),
+                                                    fShip.Amount(), fInt.Amount(), fTax.Amount()).raw());
         grid.setTextMatrix(r, 6, fDesc.Text());
         list->MoveNext();
         return true;
