@@ -98,6 +98,8 @@ TEST_F(PrtBillingTest, StatementOfTheSelectedClient) {
     companyRecord();
     billedClient(1001, "John", "Smith");
     billedClient(1002, "Ann", "Other");
+    // Clients with nothing billed, so one statement is of a few of many clients.
+    for (int n = 1003; n <= 1012; ++n) billedClient(n, "No", "Invoices");
     invoice(1001, 1001, "2026-10-01", 100);              // before the period: in the starting balance
     payment(1, 1001, "2026-10-05", 30);
     invoice(1002, 1001, "2026-11-20", 40, "Bolts; 1/4|inch");
