@@ -346,14 +346,22 @@ double bareStatements(const controls::FlexGrid& list, int days) {
                               "i.interest, CASE WHEN i.Date > ") + since +
                    QStringLiteral(" THEN i.Description END FROM tb_Invoice i WHERE i.CustNum IN ") + in +
                    QStringLiteral(" AND i.Date IS NOT NULL ORDER BY i.InvoiceNum LIMIT -1) x"), 5);
+    // The same rows with every invoice walked by number and tested against
+    // the list, without a sort (the better shape when most clients owe).
+    const double invoicesWalked =
+        bareMs(QStringLiteral("SELECT i.InvoiceNum, i.CustNum, i.Date, i.discount, i.tax, i.shippingcharge, "
+                              "i.interest, CASE WHEN i.Date > ") + since +
+                   QStringLiteral(" THEN i.Description END, (SELECT sum(t.Amount) FROM tb_trans t WHERE t.InvoiceNum "
+                                  "= i.InvoiceNum) FROM tb_Invoice i WHERE +i.CustNum IN ") + in +
+                   QStringLiteral(" AND i.Date IS NOT NULL ORDER BY i.InvoiceNum"), 5);
     const double payments =
         bareMs(QStringLiteral("SELECT CustNum, Date, Amount FROM tb_Receive INDEXED BY ix_Receive_Date WHERE +CustNum IN ") + in +
                    QStringLiteral(" AND Date > ") + since + QStringLiteral(" ORDER BY CustNum, Date, TransNum"), 5);
     const double paid = bareMs(QStringLiteral("SELECT CustNum, sum(Amount) FROM tb_Receive WHERE CustNum IN ") + in +
                                    QStringLiteral(" AND Date <= ") + since + QStringLiteral(" GROUP BY CustNum"), 5);
-    std::fprintf(stderr, "bare statements: clients %.1f invoices %.1f payments %.1f paid %.1f ms\n", clients,
-                 invoices, payments, paid);
-    return clients + invoices + payments + paid;
+    std::fprintf(stderr, "bare statements: clients %.1f invoices %.1f (walked %.1f) payments %.1f paid %.1f ms\n",
+                 clients, invoices, invoicesWalked, payments, paid);
+    return clients + std::min(invoices, invoicesWalked) + payments + paid;
 }
 
 void BM_StatementsOfEveryOwingClient(benchmark::State& state) {
