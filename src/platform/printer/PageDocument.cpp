@@ -479,15 +479,18 @@ QStringList PageDocument::wrap(const FontSpec& f, const QString& text, double wi
     QStringList out;
     QString line;
     const QStringList words = text.split(QLatin1Char(' '));
+    // Only a line that may not fit is measured: a line of a few words, most
+    // of what a cell wraps to, surely fits.
+    auto fits = [&](const QString& s) { return surelyFits(f, s, width) || textWidth(f, s) <= width; };
     for (const QString& w : words) {
         const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
-        if (textWidth(f, candidate) <= width) {
+        if (fits(candidate)) {
             line = candidate;
             continue;
         }
         if (!line.isEmpty()) out.append(line);
         line = w;
-        while (textWidth(f, line) > width && line.size() > 1) {
+        while (line.size() > 1 && !fits(line)) {
             qsizetype n = 1;
             while (n < line.size() && textWidth(f, line.left(n + 1)) <= width) ++n;
             out.append(line.left(n));
@@ -1320,6 +1323,60 @@ QList<PlacedText> PageDocument::Texts(PlacedText::Kind kind) const {
 
 // ---- painting ---------------------------------------------------------------------
 
+namespace {
+
+// A table's rules come as a piece per row: the line under a row and the one
+// over the next lie on each other, and a column's rule runs on from row to
+// row. Rules of one width on one horizontal or vertical line that overlap or
+// touch are joined into one, so each is drawn once; slanted ones stay.
+std::vector<PlacedLine> joinedLines(const QList<PlacedLine>& lines) {
+    std::vector<PlacedLine> out, across, down;
+    out.reserve(size_t(lines.size()));
+    for (const PlacedLine& l : lines) {
+        const QLineF& q = l.line;
+        PlacedLine n = l;
+        if (q.y1() == q.y2()) {
+            if (q.x1() > q.x2()) n.line = QLineF(q.p2(), q.p1());
+            across.push_back(n);
+        } else if (q.x1() == q.x2()) {
+            if (q.y1() > q.y2()) n.line = QLineF(q.p2(), q.p1());
+            down.push_back(n);
+        } else {
+            out.push_back(l);
+        }
+    }
+    // at: the coordinate the rule lies on; from, to: its ends along it.
+    auto join = [&out](std::vector<PlacedLine>& rules, auto at, auto from, auto to, auto make) {
+        std::sort(rules.begin(), rules.end(), [&](const PlacedLine& a, const PlacedLine& b) {
+            if (a.width != b.width) return a.width < b.width;
+            if (at(a) != at(b)) return at(a) < at(b);
+            return from(a) < from(b);
+        });
+        for (size_t i = 0; i < rules.size();) {
+            PlacedLine joined = rules[i];
+            double end = to(joined);
+            size_t k = i + 1;
+            for (; k < rules.size() && rules[k].width == joined.width && at(rules[k]) == at(joined) &&
+                   from(rules[k]) <= end + kEps;
+                 ++k)
+                end = std::max(end, to(rules[k]));
+            joined.line = make(at(joined), from(joined), end);
+            out.push_back(joined);
+            i = k;
+        }
+    };
+    join(
+        across, [](const PlacedLine& l) { return l.line.y1(); }, [](const PlacedLine& l) { return l.line.x1(); },
+        [](const PlacedLine& l) { return l.line.x2(); }, [](double y, double a, double b) { return QLineF(a, y, b, y); });
+    join(
+        down, [](const PlacedLine& l) { return l.line.x1(); }, [](const PlacedLine& l) { return l.line.y1(); },
+        [](const PlacedLine& l) { return l.line.y2(); }, [](double x, double a, double b) { return QLineF(x, a, x, b); });
+    return out;
+}
+
+} // namespace
+
+
 void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target) const {
     painter.save();
     // Only what the painter may draw into is drawn (the part of the page a
@@ -1339,27 +1396,50 @@ void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target)
         if (dots(f.rect).intersects(shown)) painter.fillRect(dots(f.rect), QColor(0xE8, 0xE8, 0xE8));
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::SquareCap);
+    // Joined before what is shown is picked, so a part painted alone looks
+    // the same as that part of the whole page.
+    std::vector<QLineF> batch;
     double penWidth = -1;
-    for (const PlacedLine& l : p.lines) {
+    auto flush = [&] {
+        if (batch.empty()) return;
+        pen.setWidthF(penWidth);
+        painter.setPen(pen);
+        painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+        batch.clear();
+    };
+    for (const PlacedLine& l : joinedLines(p.lines)) {
         const QLineF line(l.line.p1() * kDpi, l.line.p2() * kDpi);
         const double w = l.width * kDpi;
         if (!QRectF(line.p1(), line.p2()).normalized().adjusted(-w, -w, w, w).intersects(shown)) continue;
         if (w != penWidth) {
-            pen.setWidthF(w);
-            painter.setPen(pen);
+            flush();
             penWidth = w;
         }
-        painter.drawLine(line);
+        batch.push_back(line);
     }
+    flush();
     painter.setPen(Qt::black);
-    // Texts are clipped to their rectangles: one outside what is shown draws nothing.
+    // Texts are clipped to their rectangles: one outside what is shown draws
+    // nothing. A text that fits its rectangle (all but a rare one set as
+    // small as it goes) is drawn at its place straight away, without the
+    // layout and the clip a rectangle's text costs.
     const FontSpec* font = nullptr;
+    const QFontMetricsF* fm = nullptr;
     for (const PlacedText& t : p.texts) {
-        if (t.text.isEmpty() || !dots(t.rect).intersects(shown)) continue;
-        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family)
+        const QRectF r = dots(t.rect);
+        if (t.text.isEmpty() || !r.intersects(shown)) continue;
+        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family) {
             painter.setFont(makeFont(t.font));
+            fm = measuredOf(t.font).fm.get();
+        }
         font = &t.font;
-        painter.drawText(dots(t.rect), qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
+        const double w = TextWidth(t.font, t.text) * kDpi, h = fm->ascent() + fm->descent();
+        if (w > r.width() || h > r.height()) {
+            painter.drawText(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
+            continue;
+        }
+        const double x = t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
+        painter.drawText(QPointF(x, r.top() + (r.height() - h) / 2 + fm->ascent()), t.text);
     }
     painter.restore();
 }
