@@ -643,8 +643,9 @@ void PageDocument::requireTable(const char* op) const {
     if (!pending_) invalidCall(QStringLiteral("%1 without StartTable").arg(QLatin1String(op)));
 }
 
-// The bold grid and the row heights grow with the rows; only a change of
-// the column count goes over the rows already there.
+// The bold grid and the row heights catch up with the rows when they are
+// set or the table ends, not row by row; only a change of the column count
+// goes over the rows already there.
 void PageDocument::fitBoldGrid(Pending& p) {
     Table& t = p.table;
     const int rows = t.rowCount() + 1;
@@ -655,15 +656,19 @@ void PageDocument::fitBoldGrid(Pending& p) {
         p.gridColumns = cols;
         p.plainRow = QList<bool>(cols, false);
     }
-    while (t.bold.size() < rows) t.bold.append(p.plainRow);
-    while (t.rowHeights.size() < rows) t.rowHeights.append(0);
+    if (t.bold.size() < rows) t.bold.insert(t.bold.size(), rows - t.bold.size(), p.plainRow);
+    if (t.rowHeights.size() < rows) t.rowHeights.resize(rows);
 }
 
 void PageDocument::takeFormat(const QString& format, const QString& header) {
     Pending& p = *pending_;
     Table& t = p.table;
     // A document's tables mostly share one format and header: parsed once.
-    if (!format.isEmpty() && format != p.format) {
+    // Mostly the very texts given last time, compared without reading them.
+    auto same = [](const QString& a, const QString& b) {
+        return (a.size() == b.size() && a.constData() == b.constData()) || a == b;
+    };
+    if (!format.isEmpty() && !same(format, p.format)) {
         if (format != parsedFormat_) {
             parsedColumns_ = ParseTableFormat(format);
             parsedFormat_ = format;
@@ -671,7 +676,7 @@ void PageDocument::takeFormat(const QString& format, const QString& header) {
         t.columns = parsedColumns_;
         p.format = format;
     }
-    if (!header.isEmpty() && header != p.header) {
+    if (!header.isEmpty() && !same(header, p.header)) {
         if (header != parsedHeaderText_) {
             const auto h = ParseTableRows(header);
             parsedHeader_ = h.isEmpty() ? QStringList() : h.first();
@@ -690,7 +695,6 @@ void PageDocument::AddTable(const QString& format, const QString& header, const 
         t.rows.append(r);
         t.filler = 0;
     }
-    fitBoldGrid(*pending_);
 }
 
 void PageDocument::AddTableCells(const QString& format, const QString& header, const QStringList& cells) {
@@ -698,7 +702,6 @@ void PageDocument::AddTableCells(const QString& format, const QString& header, c
     takeFormat(format, header);
     pending_->table.rows.append(cells);
     pending_->table.filler = 0;
-    fitBoldGrid(*pending_);
 }
 
 void PageDocument::AddTableCells(const QString& format, const QStringList& header, const QStringList& cells) {
@@ -710,7 +713,6 @@ void PageDocument::AddTableCells(const QString& format, const QStringList& heade
     }
     pending_->table.rows.append(cells);
     pending_->table.filler = 0;
-    fitBoldGrid(*pending_);
 }
 
 void PageDocument::setTableKeepTogether(bool on) {
@@ -850,6 +852,7 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
     auto out = std::make_shared<TableLayout>();
     out->fonts = {t.font, bold};
     out->rows.reserve(size_t(t.rowCount()) + 1);
+    out->cells.reserve((size_t(t.rowCount()) + 1) * size_t(ncols));
     for (int r = 0; r <= t.rowCount(); ++r) {
         TableLayout::Row row;
         row.lineHeight = baseLh;
