@@ -1,5 +1,6 @@
 #include "ado/Recordset.h"
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -331,8 +332,20 @@ struct RowStore {
         return true;
     }
 
-    // A whole number's digits, as QString::number writes them.
+    // A whole number's digits, as QString::number writes them. Counts,
+    // quantities and flags repeat the same small numbers row after row:
+    // those are made once and shared.
     static QString wholeText(int64_t v) {
+        constexpr int64_t kShared = 1024;
+        if (v >= 0 && v < kShared) {
+            thread_local std::array<QString, kShared> small;
+            QString& t = small[size_t(v)];
+            if (t.isNull()) t = spelled(v);
+            return t;
+        }
+        return spelled(v);
+    }
+    static QString spelled(int64_t v) {
         char16_t digits[24];
         int n = 0;
         uint64_t m = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
