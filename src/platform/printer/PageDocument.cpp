@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QThreadPool>
 #include "vb/RuntimeError.h"
 
 namespace printer {
@@ -207,32 +206,11 @@ void PageDocument::InstallFontSubstitutes() {
 
 // ---- document ------------------------------------------------------------------
 
-void PageDocument::dropPlaced() {
-    qsizetype rows = 0;
-    for (const Table& t : tables_) rows += t.rows.size();
-    // A long listing's thousands of rows are given back on a worker thread,
-    // so laying out the next one does not first wait for that; a short
-    // document's are given back at once.
-    constexpr qsizetype kManyRows = 2000;
-    if (rows >= kManyRows) {
-        struct Placed {
-            QList<Page> pages;
-            std::vector<std::vector<Piece>> pieces;
-            std::vector<Placement> placements;
-            QList<Table> tables;
-        };
-        auto old = std::make_shared<Placed>(
-            Placed{std::move(pages_), std::move(pieces_), std::move(placements_), std::move(tables_)});
-        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
-    }
+void PageDocument::ClearDoc() {
     pages_.clear();
     pieces_.clear();
     placements_.clear();
     tables_.clear();
-}
-
-void PageDocument::ClearDoc() {
-    dropPlaced();
     boxTexts_.clear();
     pending_.reset();
     header_ = footer_ = HeaderParts();
@@ -248,7 +226,10 @@ void PageDocument::ClearDoc() {
 }
 
 void PageDocument::StartDoc() {
-    dropPlaced();
+    pages_.clear();
+    pieces_.clear();
+    placements_.clear();
+    tables_.clear();
     boxTexts_.clear();
     pending_.reset();
     header_ = footer_ = HeaderParts();

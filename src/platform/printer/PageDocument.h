@@ -358,7 +358,6 @@ private:
     void takeFormat(const QString& format, const QString& header);
     FlowMark mark() const;
     void rollback(const FlowMark& m);
-    void dropPlaced();                 // empties what was placed
     void requireTable(const char* op) const;
     QList<PlacedText> layoutBand(const HeaderParts& parts, bool bold, bool footer) const;
     void decorate(Page& p, int page) const;

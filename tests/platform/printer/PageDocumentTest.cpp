@@ -773,7 +773,7 @@ TEST(PageDocument, StartDocBeginsAnewAndClearDocEmpties) {
     d.NewPage();
     EXPECT_EQ(d.PageCount(), 2);
     EXPECT_DOUBLE_EQ(d.CurrentY(), 0.5);
-    // A listing long enough to be given back on a worker thread.
+    // A long listing goes with the rest.
     d.StartTable();
     for (int r = 0; r < 2500; ++r) d.AddTableCells("1in;", "N;", {QString::number(r)});
     d.EndTable();
