@@ -1379,7 +1379,6 @@ std::vector<PlacedLine> joinedLines(const QList<PlacedLine>& lines) {
 
 } // namespace
 
-
 void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target) const {
     painter.save();
     // Only what the painter may draw into is drawn (the part of the page a
@@ -1436,13 +1435,19 @@ void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target)
             fm = measuredOf(t.font).fm.get();
         }
         font = &t.font;
-        const double w = TextWidth(t.font, t.text) * kDpi, h = fm->ascent() + fm->descent();
+        const double h = fm->ascent() + fm->descent(), baseline = r.top() + (r.height() - h) / 2 + fm->ascent();
+        // Most texts stand at their rectangle's left and surely fit it: not measured again.
+        if (t.alignment != 1 && t.alignment != 2 && h <= r.height() && surelyFits(t.font, t.text, t.rect.width())) {
+            painter.drawText(QPointF(r.left(), baseline), t.text);
+            continue;
+        }
+        const double w = TextWidth(t.font, t.text) * kDpi;
         if (w > r.width() || h > r.height()) {
             painter.drawText(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
             continue;
         }
         const double x = t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
-        painter.drawText(QPointF(x, r.top() + (r.height() - h) / 2 + fm->ascent()), t.text);
+        painter.drawText(QPointF(x, baseline), t.text);
     }
     painter.restore();
 }
