@@ -566,10 +566,24 @@ void BM_Doc30Days(benchmark::State& s) {
                                          "LEFT JOIN (SELECT CustNum, max(Date) AS Date, Amount FROM tb_Receive GROUP "
                                          "BY CustNum) r ON r.CustNum = b.CustNum"));
 }
+double bestBare(const QStringList& candidates, int repeats);
+// Bare: the best of the items joined to their categories in the list's order
+// (categories scanned, their items by index; or the items sorted), and in
+// the categories' and items' names' order.
 void BM_DocInventory(benchmark::State& s) {
-    openReport<PrtInventory>(s, "PrtInventory", {},
-                             QStringLiteral("SELECT i.*, c.Description FROM tb_Inventory i JOIN tb_InvCategories c ON "
-                                            "c.CatNum = i.CatNum ORDER BY c.Description, i.Description"));
+    openReport<PrtInventory>(s, "PrtInventory");
+    const QString columns = QStringLiteral("SELECT c.CatNum, c.Description, i.ItemNum, i.Description, i.charge, i.par, "
+                                           "i.instock, i.warranty FROM ");
+    const double bare = bestBare(
+        {columns + QStringLiteral("tb_InvCategories c JOIN tb_Inventory i ON i.CatNum = c.CatNum ORDER BY c.CatNum, "
+                                  "i.ItemNum"),
+         columns + QStringLiteral("tb_Inventory i NOT INDEXED JOIN tb_InvCategories c ON c.CatNum = i.CatNum ORDER BY "
+                                  "i.CatNum, i.ItemNum"),
+         QStringLiteral("SELECT i.*, c.Description FROM tb_Inventory i JOIN tb_InvCategories c ON c.CatNum = i.CatNum "
+                        "ORDER BY c.Description, i.Description")},
+        3);
+    s.counters["bare_ms"] = bare;
+    s.counters["ratio"] = s.counters["best_ms"].value / bare;
 }
 // Inventory sales of the documents' default period (1 January 2001 through
 // today), every item sold with its category. Bare: the period's lines summed

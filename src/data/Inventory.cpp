@@ -22,6 +22,17 @@ ado::RecordsetPtr Inventory::rsInventory(int32_t CatNum) {
     return result;
 }
 
+ado::RecordsetPtr Inventory::rsInventoryByCategory() {
+    ado::RecordsetPtr result;
+    Trap("rsInventoryByCategory", [&] {
+        result = List(QStringLiteral("select c.catnum as CatNum, c.description as CatName, i.ItemNum as ItemNum, "
+                                     "i.description as Description, i.charge as charge, i.par as Par, "
+                                     "i.instock as InStock, i.warranty as Warranty from tb_InvCategories c "
+                                     "inner join tb_Inventory i on i.CatNum = c.catnum order by c.catnum, i.itemnum"));
+    });
+    return result;
+}
+
 ado::RecordsetPtr Inventory::rsCategories() {
     ado::RecordsetPtr result;
     Trap("rsCategories", [&] {

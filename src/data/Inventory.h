@@ -27,6 +27,10 @@ public:
 
     ado::RecordsetPtr rsInventory(int32_t CatNum);
     ado::RecordsetPtr rsCategories();
+    // Every item of every category, as rsInventory gives each category's, in
+    // one read: CatNum, CatName, then ItemNum, Description, charge, Par,
+    // InStock and Warranty, by category number and item number.
+    ado::RecordsetPtr rsInventoryByCategory();
     // 0 allocates the next number; the number is left in the CatNum property.
     bool SaveCategory(int32_t CatNum, const QString& Description);
     // True when a stored row was loaded; otherwise a blank item with a new number.

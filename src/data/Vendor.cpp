@@ -189,30 +189,44 @@ ado::RecordsetPtr Vendor::LedgerEntriesAll() {
     return result;
 }
 
+namespace {
+// The entries of a mode, the fields given; "" for a mode there is none of.
+QString LedgerSql(const QString& Mode, const QString& Value, vb::Date SinceDate, const QString& payments,
+                  const QString& deposits) {
+    const QString mode = Mode.toUpper();
+    const QString from = ado::DayRange::From(SinceDate).Sql(QStringLiteral("[date]"));
+    const QString since = QStringLiteral(" and payment > 0 and ") + from + QStringLiteral(" order by [date], checknum");
+    const QString select = QStringLiteral("SELECT ") + payments + QStringLiteral(" from tb_GL where ");
+    // Every vendor only by its own mode: a vendor may be named "All".
+    if (mode == QLatin1String("ALL"))
+        return select + QStringLiteral("payment > 0 and ") + from + QStringLiteral(" order by [date], checknum");
+    if (mode == QLatin1String("VENDOR")) return select + QStringLiteral("Vendor = ") + SqlText(Value) + since;
+    if (mode == QLatin1String("CATEGORY")) return select + QStringLiteral("Category = ") + SqlText(Value) + since;
+    if (mode == QLatin1String("NOTES")) return select + QStringLiteral("Notes = ") + SqlText(Value) + since;
+    if (mode == QLatin1String("CLEARED"))
+        return select + QStringLiteral("cleared = ") + ado::SqlBool(vb::CBool(vb::Variant(Value))) + since;
+    if (mode == QLatin1String("DEPOSIT"))
+        return QStringLiteral("SELECT ") + deposits + QStringLiteral(" from tb_GL where deposit > 0 order by [date]");
+    return QString();
+}
+} // namespace
+
 ado::RecordsetPtr Vendor::LedgerEntries(const QString& Mode, const QString& Value, vb::Date SinceDate) {
     ado::RecordsetPtr result;
     Trap("LedgerEntries", [&] {
-        const QString mode = Mode.toUpper();
-        const QString from = ado::DayRange::From(SinceDate).Sql(QStringLiteral("[date]"));
-        const QString since = QStringLiteral(" and payment > 0 and ") + from + QStringLiteral(" order by [date], checknum");
-        QString sql;
-        // Every vendor only by its own mode: a vendor may be named "All".
-        if (mode == QLatin1String("ALL")) {
-            sql = QStringLiteral("SELECT * from tb_GL where payment > 0 and ") + from +
-                  QStringLiteral(" order by [date], checknum");
-        } else if (mode == QLatin1String("VENDOR")) {
-            sql = QStringLiteral("SELECT * from tb_GL where Vendor = ") + SqlText(Value) + since;
-        } else if (mode == QLatin1String("CATEGORY")) {
-            sql = QStringLiteral("SELECT * from tb_GL where Category = ") + SqlText(Value) + since;
-        } else if (mode == QLatin1String("NOTES")) {
-            sql = QStringLiteral("SELECT * from tb_GL where Notes = ") + SqlText(Value) + since;
-        } else if (mode == QLatin1String("CLEARED")) {
-            sql = QStringLiteral("SELECT * from tb_GL where cleared = ") + ado::SqlBool(vb::CBool(vb::Variant(Value))) + since;
-        } else if (mode == QLatin1String("DEPOSIT")) {
-            sql = QStringLiteral("SELECT * from tb_GL where deposit > 0 order by [date]");
-        }
         // Any other mode leaves no text, and opening that fails with the report.
-        result = List(sql);
+        result = List(LedgerSql(Mode, Value, SinceDate, QStringLiteral("*"), QStringLiteral("*")));
+    });
+    return result;
+}
+
+ado::RecordsetPtr Vendor::LedgerReport(const QString& Mode, const QString& Value, vb::Date SinceDate) {
+    ado::RecordsetPtr result;
+    Trap("LedgerReport", [&] {
+        // A long listing reads thousands of rows: the fields it leaves out
+        // are not read at all.
+        result = List(LedgerSql(Mode, Value, SinceDate, QStringLiteral("[date], checknum, vendor, category, payment"),
+                                QStringLiteral("[date], deposit, notes")));
     });
     return result;
 }

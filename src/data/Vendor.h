@@ -60,6 +60,10 @@ public:
     // read), VENDOR (to the vendor Value, whatever its name), CATEGORY,
     // NOTES, CLEARED, DEPOSIT.
     ado::RecordsetPtr LedgerEntries(const QString& Mode, const QString& Value, vb::Date SinceDate);
+    // The same entries with only the fields the register report prints:
+    // Date, Checknum, Vendor, Category and Payment, or for DEPOSIT Date,
+    // Deposit and Notes.
+    ado::RecordsetPtr LedgerReport(const QString& Mode, const QString& Value, vb::Date SinceDate);
     // Field Category: every expense type of the list and every category an
     // entry names, each once (capitals aside), by name.
     ado::RecordsetPtr LedgerCategories();

@@ -32,12 +32,12 @@ void BackOrderItemsDocument(printer::PageDocument& doc, const QString& title, co
         while (!rs->Eof()) {
             const vb::Variant qty = backOrder.Value();
             // Cell by cell: a description may hold the table's own separators.
+            // Straight from the rows, as none of these fields is an amount.
             doc.AddTableCells(kBackOrderFormat, tableHeader,
-                              {DocText(first.Value()), DocText(item.Value()), DocText(invoice.Value()),
-                               DocText(notes.Value()),
+                              {first.Text(), item.Text(), invoice.Text(), notes.Text(),
                                qty.isNull() || qty.isEmpty() ? QString()
                                                              : vb::CStr(vb::Variant(std::fabs(vb::CDbl(qty)))),
-                               fname.Value().str() + QLatin1Char(' ') + lname.Value().str(), DocText(rep.Value())});
+                               fname.Text() + QLatin1Char(' ') + lname.Text(), rep.Text()});
             ++count;
             rs->MoveNext();
         }

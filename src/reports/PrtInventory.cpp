@@ -51,37 +51,38 @@ void PrtInventory::InventoryPreview() {
         reports::ReportHeading(d, reports::TitleHeader(QStringLiteral("Inventory"), Globals::CoName), false);
         d.Paragraph(QString());
 
-        while (!rsCats_->Eof()) {
-            rsItems_ = inventory_->rsInventory(vb::CLng(rsCats_->Fields(0).Value()));
-            // A category whose items could not be read must not vanish from
-            // the list as if it were empty.
-            if (!rsItems_) vb::Raise(vb::err::ObjectNotSet);
-            if (rsItems_->RecordCount() >= 1) {
-                d.setFontBold(true);
-                d.Paragraph(QString());
-                d.Paragraph(QString());
-                // The title stays with its table's header and first row.
-                d.setKeepWithNext(true);
-                d.Paragraph(reports::DocText(rsCats_->Fields(1).Value()));
-                d.Paragraph(QString());
-                d.setKeepWithNext(false);
-                d.setFontBold(false);
-                d.StartTable();
-                d.setTableBorder(printer::tbBoxHeader);
-                // Looked up once for all the category's items.
-                const ado::Field item = rsItems_->Fields("ItemNum"), description = rsItems_->Fields("description"),
-                                 charge = rsItems_->Fields("charge"), par = rsItems_->Fields("Par"),
-                                 inStock = rsItems_->Fields("InStock"), warranty = rsItems_->Fields("Warranty");
-                for (rsItems_->MoveFirst(); !rsItems_->Eof(); rsItems_->MoveNext()) {
-                    // Cell by cell, so a "|" or ";" in a description stays in its cell.
-                    d.AddTableCells(kFormat, kHeader,
-                                    {reports::DocText(item.Value()), reports::DocText(description.Value()),
-                                     MoneyText(charge.Value()), reports::DocText(par.Value()),
-                                     reports::DocText(inStock.Value()), reports::DocText(warranty.Value())});
-                }
-                d.EndTable();
-            }
-            rsCats_->MoveNext();
+        // Every category's items in one read, category after category; a
+        // category without items has no rows and so no title.
+        rsItems_ = inventory_->rsInventoryByCategory();
+        if (!rsItems_) vb::Raise(vb::err::ObjectNotSet);
+        // Looked up once for all the items; straight from the rows, as none
+        // but the price is an amount.
+        const ado::Field catNum = rsItems_->Fields("CatNum"), catName = rsItems_->Fields("CatName"),
+                         item = rsItems_->Fields("ItemNum"), description = rsItems_->Fields("Description"),
+                         charge = rsItems_->Fields("charge"), par = rsItems_->Fields("Par"),
+                         inStock = rsItems_->Fields("InStock"), warranty = rsItems_->Fields("Warranty");
+        rsItems_->MoveFirst();
+        while (!rsItems_->Eof()) {
+            const vb::Variant category = catNum.Value();
+            d.setFontBold(true);
+            d.Paragraph(QString());
+            d.Paragraph(QString());
+            // The title stays with its table's header and first row.
+            d.setKeepWithNext(true);
+            d.Paragraph(catName.Text());
+            d.Paragraph(QString());
+            d.setKeepWithNext(false);
+            d.setFontBold(false);
+            d.StartTable();
+            d.setTableBorder(printer::tbBoxHeader);
+            do {
+                // Cell by cell, so a "|" or ";" in a description stays in its cell.
+                d.AddTableCells(kFormat, kHeader,
+                                {item.Text(), description.Text(), MoneyText(charge.Value()), par.Text(), inStock.Text(),
+                                 warranty.Text()});
+                rsItems_->MoveNext();
+            } while (!rsItems_->Eof() && catNum.Value() == category);
+            d.EndTable();
         }
         d.EndDoc();
     });

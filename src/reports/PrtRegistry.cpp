@@ -55,8 +55,10 @@ void Listing(printer::PageDocument& d, int border, const QString& format, const 
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         QStringList row;
         row.reserve(qsizetype(cells.size()) + 1);
-        for (const ado::Field& f : cells) row << reports::DocText(f.Value());
-        const vb::Currency amount = vb::CCur(amountOf.Value());
+        // Straight from the rows: none of these fields is an amount, so their
+        // texts are the document's; names and days repeated are shared.
+        for (const ado::Field& f : cells) row << f.Text();
+        const vb::Currency amount = amountOf.Amount();
         row << vb::FormatCurrency(amount);
         d.AddTableCells(format, header, row);
         total += amount;
@@ -186,7 +188,7 @@ bool PrtRegistry::Query() {
     const std::shared_ptr<Vendor> vendor = Globals::SharedVendor;
     if (!vendor) vb::Raise(vb::err::ObjectNotSet);
     const ConnectionScope opened = vendor->OpenScope();
-    ado::RecordsetPtr rs = vendor->LedgerEntries(Globals::PrintFilterField, Globals::PrintFilterValue, since);
+    ado::RecordsetPtr rs = vendor->LedgerReport(Globals::PrintFilterField, Globals::PrintFilterValue, since);
     // The member has told its failure in its own box; the listing on show
     // stays as it was rather than a second box telling it again.
     if (!rs) return false;
@@ -304,9 +306,8 @@ void PrtRegistry::DepositPreview() {
         vb::Currency total;
         const ado::Field date = rs->Fields("Date"), deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes");
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            const vb::Currency amount = vb::CCur(deposit.Value());
-            d.AddTableCells(format, header,
-                            {reports::DocText(date.Value()), vb::FormatCurrency(amount), reports::DocText(notes.Value())});
+            const vb::Currency amount = deposit.Amount();
+            d.AddTableCells(format, header, {date.Text(), vb::FormatCurrency(amount), notes.Text()});
             total += amount;
             ++rows;
         }

@@ -298,7 +298,7 @@ TEST_F(PrtRegistryTest, AFailedQueryIsToldOnceAndKeepsTheListing) {
     boxes.expect(vb::vbOK);
     testsupport::click(p.btnGo);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Vendor.LedgerEntries -")) << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Vendor.LedgerReport -")) << boxes.shown()[0].prompt.toStdString();
     EXPECT_EQ(rows(p), before);
     EXPECT_TRUE(p.VSregistry.IsDocComplete());
 }

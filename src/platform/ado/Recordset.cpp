@@ -1,11 +1,14 @@
 #include "ado/Recordset.h"
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <sqlite3.h>
+#include <QHash>
+#include <QLocale>
 #include <QStringList>
 #include "ado/JetSql.h"
 #include "ado/SqliteStatement.h"
@@ -122,6 +125,32 @@ bool isAscii(const QByteArray& s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
+
+namespace {
+
+// A date's text as DateToText gives it. A list in date order shows every
+// day of its period, and the same days again on the next read: the texts of
+// whole days are kept while the locale stays the same.
+QString dayText(vb::Date d) {
+    if (d.hasTime() || d.isZero()) return vb::DateToText(d);
+    struct Kept {
+        QLocale locale;
+        QHash<double, QString> texts;
+    };
+    thread_local Kept kept;
+    const QLocale now;
+    if (!(kept.locale == now)) {
+        kept.locale = now;
+        kept.texts.clear();
+    }
+    const auto it = kept.texts.constFind(d.serial());
+    if (it != kept.texts.cend()) return *it;
+    // Some thirty years of days at most.
+    if (kept.texts.size() >= 12000) kept.texts.clear();
+    return *kept.texts.insert(d.serial(), vb::DateToText(d));
+}
+
+} // namespace
 
 struct RowStore {
     std::vector<Column> cols;
@@ -251,7 +280,7 @@ struct RowStore {
         case cNull: return QString();
         case cText:
             if (type != adDate) return sharedText(c, col);
-            if (vb::Date d; dateOf(c, d)) return vb::DateToText(d);
+            if (vb::Date d; dateOf(c, d)) return dayText(d);
             break;
         case cInt:
             if (type != adCurrency && type != adDouble && type != adDate && type != adBoolean &&
@@ -303,8 +332,20 @@ struct RowStore {
         return true;
     }
 
-    // A whole number's digits, as QString::number writes them.
+    // A whole number's digits, as QString::number writes them. Counts,
+    // quantities and flags repeat the same small numbers row after row:
+    // those are made once and shared.
     static QString wholeText(int64_t v) {
+        constexpr int64_t kShared = 1024;
+        if (v >= 0 && v < kShared) {
+            thread_local std::array<QString, kShared> small;
+            QString& t = small[size_t(v)];
+            if (t.isNull()) t = spelled(v);
+            return t;
+        }
+        return spelled(v);
+    }
+    static QString spelled(int64_t v) {
         char16_t digits[24];
         int n = 0;
         uint64_t m = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);

@@ -479,15 +479,18 @@ QStringList PageDocument::wrap(const FontSpec& f, const QString& text, double wi
     QStringList out;
     QString line;
     const QStringList words = text.split(QLatin1Char(' '));
+    // Only a line that may not fit is measured: a line of a few words, most
+    // of what a cell wraps to, surely fits.
+    auto fits = [&](const QString& s) { return surelyFits(f, s, width) || textWidth(f, s) <= width; };
     for (const QString& w : words) {
         const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
-        if (textWidth(f, candidate) <= width) {
+        if (fits(candidate)) {
             line = candidate;
             continue;
         }
         if (!line.isEmpty()) out.append(line);
         line = w;
-        while (textWidth(f, line) > width && line.size() > 1) {
+        while (line.size() > 1 && !fits(line)) {
             qsizetype n = 1;
             while (n < line.size() && textWidth(f, line.left(n + 1)) <= width) ++n;
             out.append(line.left(n));
@@ -621,8 +624,9 @@ void PageDocument::requireTable(const char* op) const {
     if (!pending_) invalidCall(QStringLiteral("%1 without StartTable").arg(QLatin1String(op)));
 }
 
-// The bold grid and the row heights grow with the rows; only a change of
-// the column count goes over the rows already there.
+// The bold grid and the row heights catch up with the rows when they are
+// set or the table ends, not row by row; only a change of the column count
+// goes over the rows already there.
 void PageDocument::fitBoldGrid(Pending& p) {
     Table& t = p.table;
     const int rows = t.rowCount() + 1;
@@ -633,15 +637,19 @@ void PageDocument::fitBoldGrid(Pending& p) {
         p.gridColumns = cols;
         p.plainRow = QList<bool>(cols, false);
     }
-    while (t.bold.size() < rows) t.bold.append(p.plainRow);
-    while (t.rowHeights.size() < rows) t.rowHeights.append(0);
+    if (t.bold.size() < rows) t.bold.insert(t.bold.size(), rows - t.bold.size(), p.plainRow);
+    if (t.rowHeights.size() < rows) t.rowHeights.resize(rows);
 }
 
 void PageDocument::takeFormat(const QString& format, const QString& header) {
     Pending& p = *pending_;
     Table& t = p.table;
     // A document's tables mostly share one format and header: parsed once.
-    if (!format.isEmpty() && format != p.format) {
+    // Mostly the very texts given last time, compared without reading them.
+    auto same = [](const QString& a, const QString& b) {
+        return (a.size() == b.size() && a.constData() == b.constData()) || a == b;
+    };
+    if (!format.isEmpty() && !same(format, p.format)) {
         if (format != parsedFormat_) {
             parsedColumns_ = ParseTableFormat(format);
             parsedFormat_ = format;
@@ -649,7 +657,7 @@ void PageDocument::takeFormat(const QString& format, const QString& header) {
         t.columns = parsedColumns_;
         p.format = format;
     }
-    if (!header.isEmpty() && header != p.header) {
+    if (!header.isEmpty() && !same(header, p.header)) {
         if (header != parsedHeaderText_) {
             const auto h = ParseTableRows(header);
             parsedHeader_ = h.isEmpty() ? QStringList() : h.first();
@@ -668,7 +676,6 @@ void PageDocument::AddTable(const QString& format, const QString& header, const 
         t.rows.append(r);
         t.filler = 0;
     }
-    fitBoldGrid(*pending_);
 }
 
 void PageDocument::AddTableCells(const QString& format, const QString& header, const QStringList& cells) {
@@ -676,7 +683,6 @@ void PageDocument::AddTableCells(const QString& format, const QString& header, c
     takeFormat(format, header);
     pending_->table.rows.append(cells);
     pending_->table.filler = 0;
-    fitBoldGrid(*pending_);
 }
 
 void PageDocument::AddTableCells(const QString& format, const QStringList& header, const QStringList& cells) {
@@ -688,7 +694,6 @@ void PageDocument::AddTableCells(const QString& format, const QStringList& heade
     }
     pending_->table.rows.append(cells);
     pending_->table.filler = 0;
-    fitBoldGrid(*pending_);
 }
 
 void PageDocument::setTableKeepTogether(bool on) {
@@ -828,6 +833,7 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
     auto out = std::make_shared<TableLayout>();
     out->fonts = {t.font, bold};
     out->rows.reserve(size_t(t.rowCount()) + 1);
+    out->cells.reserve((size_t(t.rowCount()) + 1) * size_t(ncols));
     for (int r = 0; r <= t.rowCount(); ++r) {
         TableLayout::Row row;
         row.lineHeight = baseLh;
@@ -1320,6 +1326,59 @@ QList<PlacedText> PageDocument::Texts(PlacedText::Kind kind) const {
 
 // ---- painting ---------------------------------------------------------------------
 
+namespace {
+
+// A table's rules come as a piece per row: the line under a row and the one
+// over the next lie on each other, and a column's rule runs on from row to
+// row. Rules of one width on one horizontal or vertical line that overlap or
+// touch are joined into one, so each is drawn once; slanted ones stay.
+std::vector<PlacedLine> joinedLines(const QList<PlacedLine>& lines) {
+    std::vector<PlacedLine> out, across, down;
+    out.reserve(size_t(lines.size()));
+    for (const PlacedLine& l : lines) {
+        const QLineF& q = l.line;
+        PlacedLine n = l;
+        if (q.y1() == q.y2()) {
+            if (q.x1() > q.x2()) n.line = QLineF(q.p2(), q.p1());
+            across.push_back(n);
+        } else if (q.x1() == q.x2()) {
+            if (q.y1() > q.y2()) n.line = QLineF(q.p2(), q.p1());
+            down.push_back(n);
+        } else {
+            out.push_back(l);
+        }
+    }
+    // at: the coordinate the rule lies on; from, to: its ends along it.
+    auto join = [&out](std::vector<PlacedLine>& rules, auto at, auto from, auto to, auto make) {
+        std::sort(rules.begin(), rules.end(), [&](const PlacedLine& a, const PlacedLine& b) {
+            if (a.width != b.width) return a.width < b.width;
+            if (at(a) != at(b)) return at(a) < at(b);
+            return from(a) < from(b);
+        });
+        for (size_t i = 0; i < rules.size();) {
+            PlacedLine joined = rules[i];
+            double end = to(joined);
+            size_t k = i + 1;
+            for (; k < rules.size() && rules[k].width == joined.width && at(rules[k]) == at(joined) &&
+                   from(rules[k]) <= end + kEps;
+                 ++k)
+                end = std::max(end, to(rules[k]));
+            joined.line = make(at(joined), from(joined), end);
+            out.push_back(joined);
+            i = k;
+        }
+    };
+    join(
+        across, [](const PlacedLine& l) { return l.line.y1(); }, [](const PlacedLine& l) { return l.line.x1(); },
+        [](const PlacedLine& l) { return l.line.x2(); }, [](double y, double a, double b) { return QLineF(a, y, b, y); });
+    join(
+        down, [](const PlacedLine& l) { return l.line.x1(); }, [](const PlacedLine& l) { return l.line.y1(); },
+        [](const PlacedLine& l) { return l.line.y2(); }, [](double x, double a, double b) { return QLineF(x, a, x, b); });
+    return out;
+}
+
+} // namespace
+
 void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target) const {
     painter.save();
     // Only what the painter may draw into is drawn (the part of the page a
@@ -1339,27 +1398,56 @@ void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target)
         if (dots(f.rect).intersects(shown)) painter.fillRect(dots(f.rect), QColor(0xE8, 0xE8, 0xE8));
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::SquareCap);
+    // Joined before what is shown is picked, so a part painted alone looks
+    // the same as that part of the whole page.
+    std::vector<QLineF> batch;
     double penWidth = -1;
-    for (const PlacedLine& l : p.lines) {
+    auto flush = [&] {
+        if (batch.empty()) return;
+        pen.setWidthF(penWidth);
+        painter.setPen(pen);
+        painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+        batch.clear();
+    };
+    for (const PlacedLine& l : joinedLines(p.lines)) {
         const QLineF line(l.line.p1() * kDpi, l.line.p2() * kDpi);
         const double w = l.width * kDpi;
         if (!QRectF(line.p1(), line.p2()).normalized().adjusted(-w, -w, w, w).intersects(shown)) continue;
         if (w != penWidth) {
-            pen.setWidthF(w);
-            painter.setPen(pen);
+            flush();
             penWidth = w;
         }
-        painter.drawLine(line);
+        batch.push_back(line);
     }
+    flush();
     painter.setPen(Qt::black);
-    // Texts are clipped to their rectangles: one outside what is shown draws nothing.
+    // Texts are clipped to their rectangles: one outside what is shown draws
+    // nothing. A text that fits its rectangle (all but a rare one set as
+    // small as it goes) is drawn at its place straight away, without the
+    // layout and the clip a rectangle's text costs.
     const FontSpec* font = nullptr;
+    const QFontMetricsF* fm = nullptr;
     for (const PlacedText& t : p.texts) {
-        if (t.text.isEmpty() || !dots(t.rect).intersects(shown)) continue;
-        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family)
+        const QRectF r = dots(t.rect);
+        if (t.text.isEmpty() || !r.intersects(shown)) continue;
+        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family) {
             painter.setFont(makeFont(t.font));
+            fm = measuredOf(t.font).fm.get();
+        }
         font = &t.font;
-        painter.drawText(dots(t.rect), qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
+        const double h = fm->ascent() + fm->descent(), baseline = r.top() + (r.height() - h) / 2 + fm->ascent();
+        // Most texts stand at their rectangle's left and surely fit it: not measured again.
+        if (t.alignment != 1 && t.alignment != 2 && h <= r.height() && surelyFits(t.font, t.text, t.rect.width())) {
+            painter.drawText(QPointF(r.left(), baseline), t.text);
+            continue;
+        }
+        const double w = TextWidth(t.font, t.text) * kDpi;
+        if (w > r.width() || h > r.height()) {
+            painter.drawText(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
+            continue;
+        }
+        const double x = t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
+        painter.drawText(QPointF(x, baseline), t.text);
     }
     painter.restore();
 }

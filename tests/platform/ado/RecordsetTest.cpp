@@ -431,6 +431,13 @@ TEST_F(RecordsetTest, ValuesAreTypedFromTheDeclaredColumnType) {
     EXPECT_EQ(rs->Fields("Date").Value().dateValue(), vb::Date::fromYmd(2024, 3, 9, 14, 5, 6));
     // Money is rounded to four places, halves to even.
     EXPECT_EQ(rs->Fields("Payment").Value().currencyValue().raw(), 123457);
+    // A whole day's text is the locale's in force at each read, also when the same day was read before.
+    folder.exec(QStringLiteral("update tb_GL set [Date] = '2024-03-09 00:00:00'"));
+    for (const auto country : {QLocale::UnitedKingdom, QLocale::UnitedStates}) {
+        QLocale::setDefault(QLocale(QLocale::English, country));
+        EXPECT_EQ(list(cn, QStringLiteral("select [Date] from tb_GL"))->Fields(0).Text(),
+                  vb::DateToText(vb::Date::fromYmd(2024, 3, 9)));
+    }
 }
 
 // ---- In-place update ----

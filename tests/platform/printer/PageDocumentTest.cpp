@@ -773,10 +773,15 @@ TEST(PageDocument, StartDocBeginsAnewAndClearDocEmpties) {
     d.NewPage();
     EXPECT_EQ(d.PageCount(), 2);
     EXPECT_DOUBLE_EQ(d.CurrentY(), 0.5);
+    // A long listing goes with the rest.
+    d.StartTable();
+    for (int r = 0; r < 2500; ++r) d.AddTableCells("1in;", "N;", {QString::number(r)});
+    d.EndTable();
     d.EndDoc();
     EXPECT_TRUE(d.IsDocComplete());
     d.StartDoc();
     EXPECT_EQ(d.PageCount(), 1);
+    EXPECT_TRUE(d.Tables().isEmpty());
     EXPECT_TRUE(d.Texts(PlacedText::Paragraph).isEmpty());
     EXPECT_TRUE(d.Texts(PlacedText::Header).isEmpty());
     d.ClearDoc();
