@@ -17,6 +17,7 @@
 #include "data/Globals.h"
 #include "forms/App.h"
 #include "forms/Form.h"
+#include "printer/PreviewControl.h"
 #include "BenchFolder.h"
 #include "vb/MsgBox.h"
 #include <chrono>
@@ -232,6 +233,7 @@ int runAsProgram(int argc, char** argv, const QString& folder) {
     // steps may paint a half-made window before).
     auto& w = forms::Form::get<Customer>();
     w.Show();
+    forms::AfterFirstPaint(w, printer::FirstUseSteps());
     watch.window = &w;
     w.installEventFilter(&watch);
     w.update();

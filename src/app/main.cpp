@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QLocale>
 #include "customers/Customer.h"
+#include "forms/App.h"
 #include "forms/Form.h"
+#include "printer/PreviewControl.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -24,5 +26,7 @@ int main(int argc, char** argv) {
     forms::Form::get<Customer>().Show();
     // A start that could not open the books (no data file) has said why.
     if (!forms::Form::isLoaded<Customer>()) return 1;
+    // Once it is painted, what the first window or document would load.
+    forms::AfterFirstPaint(forms::Form::get<Customer>(), printer::FirstUseSteps());
     return forms::Form::RunMessageLoop();
 }

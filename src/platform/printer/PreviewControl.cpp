@@ -1,4 +1,5 @@
 #include "printer/PreviewControl.h"
+#include "controls/Buttons.h"
 #include "controls/Pictures.h"
 #include <QComboBox>
 #include <QCoreApplication>
@@ -148,6 +149,48 @@ PreviewControl::PreviewControl(QWidget* parent) : QWidget(parent), Control(this)
 }
 
 PreviewControl::~PreviewControl() = default;
+
+void PreviewControl::WarmUp() {
+    // Every printable character, so the glyphs most texts use are drawn once.
+    QString chars;
+    for (char16_t c = 33; c < 127; ++c) chars += QChar(c);
+    PreviewControl p;
+    p.resize(900, 700);
+    p.setZoom(100);
+    p.StartDoc();
+    // As the documents set them: a bold page header and a plain footer in
+    // the header face, the flow and tables (with a bold heading row) in the
+    // base face at its own size and at 10 points, plain and bold.
+    p.setFontBold(true);
+    p.setHeader(HeaderParts{chars, chars, chars});
+    p.setFontBold(false);
+    p.setFooter(HeaderParts{chars, {}, chars});
+    for (const double size : {11.25, 10.0}) {
+        p.setFontSize(size);
+        for (const bool bold : {true, false}) {
+            p.setFontBold(bold);
+            p.Paragraph(chars);
+        }
+        p.StartTable();
+        p.AddTableCells(QStringLiteral("3in|>3in"), QStringList{chars.left(40), chars.mid(40)},
+                        QStringList{chars.left(40), chars.mid(40)});
+        p.setTableCell(tcFontBold, 0, 1, 0, 2, true);
+        p.EndTable();
+    }
+    p.EndDoc();
+    p.grab();
+}
+
+std::vector<std::function<void()>> FirstUseSteps() {
+    return {[] {
+                for (const controls::Picture* picture : controls::pictures::All) {
+                    controls::ToolButton b;
+                    b.setPicture(*picture);
+                    b.grab();
+                }
+            },
+            [] { PreviewControl::WarmUp(); }};
+}
 
 void PreviewControl::setPreviewPage(int page) {
     shownPage_ = std::clamp(page, 1, std::max(1, PageCount()));

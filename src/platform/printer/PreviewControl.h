@@ -4,6 +4,8 @@
 // its pages, one at a time, at the document's zoom. Its tool row turns the
 // pages, changes the zoom, prints through the print dialog and saves the
 // document as PDF; the program itself never prints.
+#include <functional>
+#include <vector>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -24,6 +26,12 @@ class PreviewControl : public QWidget, public controls::Control, public PageDocu
 public:
     explicit PreviewControl(QWidget* parent = nullptr);
     ~PreviewControl() override;
+
+    // Lays out and paints, off screen, a small document in the faces and
+    // sizes the documents use, in a preview with its tool row: the first
+    // document a user opens then finds its fonts, their glyphs at the
+    // screen's resolution and the tool row's pictures ready.
+    static void WarmUp();
 
     // The page shown, 1-based (clamped to the pages there are).
     int PreviewPage() const { return shownPage_; }
@@ -76,5 +84,11 @@ private:
     Canvas* canvas_ = nullptr;
     int shownPage_ = 1;
 };
+
+// What a start does once its main window is painted (see
+// forms::AfterFirstPaint), so the first window or document a user opens is
+// not slower than the next: every command's picture drawn at its button's
+// size, then the preview warmed up. Nothing of the data file is touched.
+std::vector<std::function<void()>> FirstUseSteps();
 
 } // namespace printer
