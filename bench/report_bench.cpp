@@ -8,7 +8,8 @@
 // VANTREL_BENCH_SCALE=2|4|8 generates the file that many times larger;
 // VANTREL_BENCH_FILE=PATH copies a file bench/business_file made instead, of
 // that scale (the figures check holds on the 1x file only);
-// VANTREL_BENCH_INDEXES=1 runs the start-up index step on it first. Every row reports first_ms, its
+// VANTREL_BENCH_INDEXES=1 runs the start-up index step on it first;
+// VANTREL_BENCH_COLD=1 starts without the start's warm-up. Every row reports first_ms, its
 // first run in this process: run one benchmark per process
 // (--benchmark_filter=^BM_Name$) for the first run after a fresh start.
 #include <benchmark/benchmark.h>
@@ -181,8 +182,10 @@ void startProgram() {
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
     QFontMetrics(bold).horizontalAdvance(QStringLiteral("0"));
     // And it has warmed, right after that first paint, what the first
-    // window or document would load.
-    for (const auto& step : printer::FirstUseSteps()) step();
+    // window or document would load (VANTREL_BENCH_COLD=1 leaves that out,
+    // to show what it saves).
+    if (qEnvironmentVariableIntValue("VANTREL_BENCH_COLD") != 1)
+        for (const auto& step : printer::FirstUseSteps()) step();
 }
 
 void settle() {
