@@ -150,36 +150,39 @@ PreviewControl::PreviewControl(QWidget* parent) : QWidget(parent), Control(this)
 
 PreviewControl::~PreviewControl() = default;
 
-void PreviewControl::WarmUp() {
-    // Every printable character, so the glyphs most texts use are drawn once.
+namespace {
+
+// A document laid out and its page painted in a preview off screen; each
+// line holds every printable character, so the glyphs most texts use are
+// drawn once.
+void paintSample(const std::function<void(PreviewControl&, const QString&)>& content) {
     QString chars;
     for (char16_t c = 33; c < 127; ++c) chars += QChar(c);
     PreviewControl p;
     p.resize(900, 700);
     p.setZoom(100);
     p.StartDoc();
-    // As the documents set them: a bold page header and a plain footer in
-    // the header face, the flow and tables (with a bold heading row) in the
-    // base face at its own size and at 10 points, plain and bold.
-    p.setFontBold(true);
-    p.setHeader(HeaderParts{chars, chars, chars});
-    p.setFontBold(false);
-    p.setFooter(HeaderParts{chars, {}, chars});
-    for (const double size : {11.25, 10.0}) {
-        p.setFontSize(size);
-        for (const bool bold : {true, false}) {
-            p.setFontBold(bold);
-            p.Paragraph(chars);
-        }
-        p.StartTable();
-        p.AddTableCells(QStringLiteral("3in|>3in"), QStringList{chars.left(40), chars.mid(40)},
-                        QStringList{chars.left(40), chars.mid(40)});
-        p.setTableCell(tcFontBold, 0, 1, 0, 2, true);
-        p.EndTable();
-    }
+    if (content) content(p, chars);
     p.EndDoc();
     p.grab();
 }
+
+// As the documents set them: tables with a bold heading row, bold and plain
+// lines, in the base face at size.
+void sampleInBaseFace(PreviewControl& p, const QString& chars, double size) {
+    p.setFontSize(size);
+    for (const bool bold : {true, false}) {
+        p.setFontBold(bold);
+        p.Paragraph(chars);
+    }
+    p.StartTable();
+    p.AddTableCells(QStringLiteral("3in|>3in"), QStringList{chars.left(40), chars.mid(40)},
+                    QStringList{chars.left(40), chars.mid(40)});
+    p.setTableCell(tcFontBold, 0, 1, 0, 2, true);
+    p.EndTable();
+}
+
+} // namespace
 
 std::vector<std::function<void()>> FirstUseSteps() {
     return {[] {
@@ -189,7 +192,18 @@ std::vector<std::function<void()>> FirstUseSteps() {
                     b.grab();
                 }
             },
-            [] { PreviewControl::WarmUp(); }};
+            [] { paintSample({}); },
+            // A bold page header and a plain footer in the header face.
+            [] {
+                paintSample([](PreviewControl& p, const QString& chars) {
+                    p.setFontBold(true);
+                    p.setHeader(HeaderParts{chars, chars, chars});
+                    p.setFontBold(false);
+                    p.setFooter(HeaderParts{chars, {}, chars});
+                });
+            },
+            [] { paintSample([](PreviewControl& p, const QString& chars) { sampleInBaseFace(p, chars, p.BaseFont().size); }); },
+            [] { paintSample([](PreviewControl& p, const QString& chars) { sampleInBaseFace(p, chars, 10); }); }};
 }
 
 void PreviewControl::setPreviewPage(int page) {

@@ -27,12 +27,6 @@ public:
     explicit PreviewControl(QWidget* parent = nullptr);
     ~PreviewControl() override;
 
-    // Lays out and paints, off screen, a small document in the faces and
-    // sizes the documents use, in a preview with its tool row: the first
-    // document a user opens then finds its fonts, their glyphs at the
-    // screen's resolution and the tool row's pictures ready.
-    static void WarmUp();
-
     // The page shown, 1-based (clamped to the pages there are).
     int PreviewPage() const { return shownPage_; }
     void setPreviewPage(int page);
@@ -88,7 +82,10 @@ private:
 // What a start does once its main window is painted (see
 // forms::AfterFirstPaint), so the first window or document a user opens is
 // not slower than the next: every command's picture drawn at its button's
-// size, then the preview warmed up. Nothing of the data file is touched.
+// size, a preview painted with its tool row, then a small document in each
+// face and size the documents use laid out and painted, so their fonts and
+// glyphs at the screen's resolution are loaded. Each step is a moment's
+// work; nothing of the data file is touched.
 std::vector<std::function<void()>> FirstUseSteps();
 
 } // namespace printer
