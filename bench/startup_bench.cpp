@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "BenchProgram.h"
+#include "ado/Connection.h"
 #include "customers/Customer.h"
 #include "data/Globals.h"
 #include "forms/App.h"
@@ -202,6 +203,7 @@ void BM_InProcessStartOnBusinessFile(benchmark::State& state) {
 // As the program's own main starts it, on the folder given; writes "painted"
 // once the loaded main window has been painted, then ends.
 int runAsProgram(int argc, char** argv, const QString& folder) {
+    forms::KeepFreedMemory();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
     QFont font(QStringLiteral("Liberation Sans"));
@@ -233,7 +235,9 @@ int runAsProgram(int argc, char** argv, const QString& folder) {
     // steps may paint a half-made window before).
     auto& w = forms::Form::get<Customer>();
     w.Show();
-    forms::AfterFirstPaint(w, printer::FirstUseSteps());
+    std::vector<std::function<void()>> steps = printer::FirstUseSteps();
+    steps.push_back([file = Globals::DataFilePath()] { ado::Connection::OpenSpare(file); });
+    forms::AfterFirstPaint(w, std::move(steps));
     watch.window = &w;
     w.installEventFilter(&watch);
     w.update();
