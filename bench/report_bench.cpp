@@ -181,11 +181,10 @@ void startProgram() {
     bold.setBold(true);
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
     QFontMetrics(bold).horizontalAdvance(QStringLiteral("0"));
-    // And it keeps freed memory for reuse and has warmed, right after that
-    // first paint, what the first window or document would load
-    // (VANTREL_BENCH_COLD=1 leaves both out, to show what they save).
+    // And it has warmed, right after that first paint, what the first
+    // window or document would load (VANTREL_BENCH_COLD=1 leaves that out,
+    // to show what it saves).
     if (qEnvironmentVariableIntValue("VANTREL_BENCH_COLD") != 1) {
-        forms::KeepFreedMemory();
         for (const auto& step : printer::FirstUseSteps()) step();
         ado::Connection::OpenSpare(Globals::DataFilePath());
     }

@@ -203,7 +203,6 @@ void BM_InProcessStartOnBusinessFile(benchmark::State& state) {
 // As the program's own main starts it, on the folder given; writes "painted"
 // once the loaded main window has been painted, then ends.
 int runAsProgram(int argc, char** argv, const QString& folder) {
-    forms::KeepFreedMemory();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
     QFont font(QStringLiteral("Liberation Sans"));

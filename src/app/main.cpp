@@ -11,7 +11,6 @@
 #include "printer/PreviewControl.h"
 
 int main(int argc, char** argv) {
-    forms::KeepFreedMemory();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
     // The windows are laid out in twips for a small dialog font; Liberation

@@ -1,8 +1,5 @@
 #include "forms/App.h"
 #include <memory>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -94,15 +91,6 @@ private:
 
 void AfterFirstPaint(QWidget& window, std::vector<std::function<void()>> steps) {
     new FirstPaintWatch(window, std::move(steps));
-}
-
-void KeepFreedMemory() {
-#if defined(__GLIBC__)
-    // Blocks up to the largest a list holds come from the heap, not from
-    // mappings unmapped when freed; the heap's top is kept up to 64 MB.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
 }
 
 void SetMousePointer(int pointer) {

@@ -30,12 +30,6 @@ void WaitUntilActive(Form& window);
 // paint. A step that fails is passed over; it only loses a head start.
 void AfterFirstPaint(QWidget& window, std::vector<std::function<void()>> steps);
 
-// Keeps the memory the program frees for its next use instead of handing
-// it back to the system at once: a window or document that reads thousands
-// of rows would otherwise be given fresh pages, each zeroed by the system,
-// every time it opens. Done first thing at start.
-void KeepFreedMemory();
-
 // Screen.MousePointer: 0 default, 11 hourglass.
 constexpr int vbDefault = 0;
 constexpr int vbHourglass = 11;
