@@ -404,7 +404,9 @@ void Connection::RollbackTrans() {
     inTrans_ = false;
 }
 
-void Connection::OpenSpare(const QString& path) {
+void Connection::OpenSpare(const QString& dataSource) {
+    // As Open resolves a connection string's data source.
+    const QString path = fso::ResolvePath(dataSource);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     FileId id;
     FileState state;
