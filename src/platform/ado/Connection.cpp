@@ -135,24 +135,24 @@ Pool& pool() {
 // A parked handle of the file, and its in-use key when it was opened by
 // the same path (the key costs a walk of the path otherwise).
 // One whose file changed in any way since it was parked is closed instead.
+// The one parked last is taken first: it holds the pages and statements of
+// the work just done, which the next piece most likely reads again.
 sqlite3* takeParked(const FileId& id, const FileState& state, int flags, const QString& path, QString& key) {
     sqlite3* found = nullptr;
     std::vector<sqlite3*> stale;
     {
         std::lock_guard<std::mutex> lock(pool().mutex);
         auto& p = pool().parked;
-        for (auto it = p.begin(); it != p.end() && !found;) {
-            if (!(it->id == id && it->flags == flags)) {
-                ++it;
-                continue;
-            }
-            if (it->state == state && !hasMoved(it->db)) {
-                found = it->db;
-                if (it->path == path) key = it->key;
+        for (size_t i = p.size(); i-- > 0 && !found;) {
+            const Parked& h = p[i];
+            if (!(h.id == id && h.flags == flags)) continue;
+            if (h.state == state && !hasMoved(h.db)) {
+                found = h.db;
+                if (h.path == path) key = h.key;
             } else {
-                stale.push_back(it->db);
+                stale.push_back(h.db);
             }
-            it = p.erase(it);
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (sqlite3* db : stale) closeHandle(db);
