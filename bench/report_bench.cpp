@@ -8,12 +8,14 @@
 // VANTREL_BENCH_SCALE=2|4|8 generates the file that many times larger;
 // VANTREL_BENCH_FILE=PATH copies a file bench/business_file made instead, of
 // that scale (the figures check holds on the 1x file only);
-// VANTREL_BENCH_INDEXES=1 runs the start-up index step on it first. Every row reports first_ms, its
+// VANTREL_BENCH_INDEXES=1 runs the start-up index step on it first;
+// VANTREL_BENCH_COLD=1 starts without the start's warm-up. Every row reports first_ms, its
 // first run in this process: run one benchmark per process
 // (--benchmark_filter=^BM_Name$) for the first run after a fresh start.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -48,6 +50,7 @@
 #include "data/Vendor.h"
 #include "forms/App.h"
 #include "forms/Form.h"
+#include "printer/PreviewControl.h"
 #include "reports/Billing.h"
 #include "reports/Prt30Days.h"
 #include "reports/PrtBackOrdered.h"
@@ -134,9 +137,34 @@ BusinessFolder& folder() {
     return f;
 }
 
+// The best and first run of each bare statement stepped since the row
+// began, so the row can report the first run of its bare side beside its own.
+struct BareRun {
+    double best, first;
+};
+std::vector<BareRun>& bareRuns() {
+    static std::vector<BareRun> runs;
+    return runs;
+}
+
+// The first run behind a bare figure: that of the statement whose best it
+// is, or the sum of all first runs when it sums every statement stepped
+// (a row of several grouped statements); -1 when neither.
+double bareFirstOf(double bare) {
+    const std::vector<BareRun>& runs = bareRuns();
+    double best = 0, first = 0;
+    for (const BareRun& r : runs) {
+        if (r.best == bare) return r.first;
+        best += r.best;
+        first += r.first;
+    }
+    return !runs.empty() && std::abs(best - bare) <= 1e-9 * bare ? first : -1;
+}
+
 // The shared state start-up leaves, without the main window.
 void startProgram() {
     folder();
+    bareRuns().clear();
     bench::ResetProgram();
     Globals::SharedVendor = std::make_shared<Vendor>();
     Globals::SharedVendor->InitAccess(Globals::DataFilePath());
@@ -153,6 +181,13 @@ void startProgram() {
     bold.setBold(true);
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
     QFontMetrics(bold).horizontalAdvance(QStringLiteral("0"));
+    // And it has warmed, right after that first paint, what the first
+    // window or document would load (VANTREL_BENCH_COLD=1 leaves that out,
+    // to show what it saves).
+    if (qEnvironmentVariableIntValue("VANTREL_BENCH_COLD") != 1) {
+        for (const auto& step : printer::FirstUseSteps()) step();
+        ado::Connection::OpenSpare(Globals::DataFilePath());
+    }
 }
 
 void settle() {
@@ -160,19 +195,48 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
-// Steps one statement bare on a connection opened as the program opens its
-// own (its page cache size included): the best of repeats, in milliseconds,
-// and its first column.
+// A handle of the bare side's own, opened as the program opens its own (the
+// same flags and page cache size, the schema read) but never left for the
+// program to reuse: the first run of either side finds none of the pages
+// the other read.
+class BareHandle {
+public:
+    BareHandle() {
+        int cacheSize = 0;
+        {
+            ado::Connection cn;
+            cn.OpenFile(folder().file);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(cn.Handle(), "PRAGMA cache_size", -1, &st, nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW) cacheSize = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_open_v2(folder().file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const QByteArray pragma = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
+        sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    ~BareHandle() { sqlite3_close_v2(db_); }
+    BareHandle(const BareHandle&) = delete;
+    BareHandle& operator=(const BareHandle&) = delete;
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Steps one statement bare on a handle of its own (see BareHandle): the best
+// of repeats, in milliseconds, and its first column. Its first run is kept
+// for the row (bareRuns).
 double bareMs(const QString& sqliteSql, int repeats, double* first = nullptr) {
-    ado::Connection cn;
-    cn.OpenFile(folder().file);
+    const BareHandle cn;
     const QByteArray sql = sqliteSql.toUtf8();
-    double best = 1e300;
+    double best = 1e300, firstRun = -1;
     for (int k = 0; k < repeats; ++k) {
         const auto t0 = Clock::now();
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(cn.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bare prepare: %s\n", sqlite3_errmsg(cn.Handle()));
+        if (sqlite3_prepare_v2(cn.get(), sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare prepare: %s\n", sqlite3_errmsg(cn.get()));
             return 1e300;
         }
         // Every column of every row read, as a window or document reads them.
@@ -190,8 +254,11 @@ double bareMs(const QString& sqliteSql, int repeats, double* first = nullptr) {
         }
         benchmark::DoNotOptimize(sink);
         sqlite3_finalize(st);
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        best = std::min(best, ms);
+        if (firstRun < 0) firstRun = ms;
     }
+    bareRuns().push_back({best, firstRun});
     return best;
 }
 
@@ -253,6 +320,11 @@ void timed(benchmark::State& state, const std::function<void()>& body, double ba
     if (bare > 0) {
         state.counters["bare_ms"] = bare;
         state.counters["ratio"] = best / bare;
+        // Both first runs after the same start: the program's against its bare side's.
+        if (const double bareFirst = bareFirstOf(bare); bareFirst > 0) {
+            state.counters["bare_first_ms"] = bareFirst;
+            state.counters["first_ratio"] = first / bareFirst;
+        }
     }
 }
 
@@ -437,7 +509,7 @@ double bareWrite(const QString& sqliteSql, int repeats) {
     ado::Connection cn;
     cn.OpenFile(folder().file);
     const QByteArray sql = "BEGIN IMMEDIATE; " + sqliteSql.toUtf8() + "; COMMIT;";
-    double best = 1e300;
+    double best = 1e300, firstRun = -1;
     for (int k = 0; k < repeats; ++k) {
         const auto t0 = Clock::now();
         char* error = nullptr;
@@ -446,8 +518,11 @@ double bareWrite(const QString& sqliteSql, int repeats) {
             sqlite3_free(error);
             return 1e300;
         }
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        best = std::min(best, ms);
+        if (firstRun < 0) firstRun = ms;
     }
+    bareRuns().push_back({best, firstRun});
     return best;
 }
 

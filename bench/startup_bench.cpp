@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "BenchProgram.h"
+#include "ado/Connection.h"
 #include "customers/Customer.h"
 #include "data/Globals.h"
 #include "forms/App.h"
 #include "forms/Form.h"
+#include "printer/PreviewControl.h"
 #include "BenchFolder.h"
 #include "vb/MsgBox.h"
 #include <chrono>
@@ -232,6 +234,9 @@ int runAsProgram(int argc, char** argv, const QString& folder) {
     // steps may paint a half-made window before).
     auto& w = forms::Form::get<Customer>();
     w.Show();
+    std::vector<std::function<void()>> steps = printer::FirstUseSteps();
+    steps.push_back([file = Globals::DataFilePath()] { ado::Connection::OpenSpare(file); });
+    forms::AfterFirstPaint(w, std::move(steps));
     watch.window = &w;
     w.installEventFilter(&watch);
     w.update();

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
+#include "ado/Connection.h"
 #include "customers/Customer.h"
+#include "data/Globals.h"
+#include "forms/App.h"
 #include "forms/Form.h"
+#include "printer/PreviewControl.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -24,5 +28,9 @@ int main(int argc, char** argv) {
     forms::Form::get<Customer>().Show();
     // A start that could not open the books (no data file) has said why.
     if (!forms::Form::isLoaded<Customer>()) return 1;
+    // Once it is painted, what the first window or document would load.
+    std::vector<std::function<void()>> steps = printer::FirstUseSteps();
+    steps.push_back([file = Globals::DataFilePath()] { ado::Connection::OpenSpare(file); });
+    forms::AfterFirstPaint(forms::Form::get<Customer>(), std::move(steps));
     return forms::Form::RunMessageLoop();
 }

@@ -1,4 +1,5 @@
 #include "ado/Connection.h"
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -134,24 +135,24 @@ Pool& pool() {
 // A parked handle of the file, and its in-use key when it was opened by
 // the same path (the key costs a walk of the path otherwise).
 // One whose file changed in any way since it was parked is closed instead.
+// The one parked last is taken first: it holds the pages and statements of
+// the work just done, which the next piece most likely reads again.
 sqlite3* takeParked(const FileId& id, const FileState& state, int flags, const QString& path, QString& key) {
     sqlite3* found = nullptr;
     std::vector<sqlite3*> stale;
     {
         std::lock_guard<std::mutex> lock(pool().mutex);
         auto& p = pool().parked;
-        for (auto it = p.begin(); it != p.end() && !found;) {
-            if (!(it->id == id && it->flags == flags)) {
-                ++it;
-                continue;
-            }
-            if (it->state == state && !hasMoved(it->db)) {
-                found = it->db;
-                if (it->path == path) key = it->key;
+        for (size_t i = p.size(); i-- > 0 && !found;) {
+            const Parked& h = p[i];
+            if (!(h.id == id && h.flags == flags)) continue;
+            if (h.state == state && !hasMoved(h.db)) {
+                found = h.db;
+                if (h.path == path) key = h.key;
             } else {
-                stale.push_back(it->db);
+                stale.push_back(h.db);
             }
-            it = p.erase(it);
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (sqlite3* db : stale) closeHandle(db);
@@ -205,6 +206,18 @@ void valFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         break;
     }
     }
+}
+
+void setUpHandle(sqlite3* db) {
+    // A lock held by another program: wait for it (see SetBusyPatience).
+    sqlite3_busy_handler(db, &sqlite::WaitWhileBusy, nullptr);
+    sqlite3_extended_result_codes(db, 0);
+    // Room for the pages a report over a business-size file reads again
+    // and again (clients, invoices, lines, payments), so a reused handle
+    // finds them instead of asking the system for each; filled only as read.
+    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valFunction, nullptr,
+                               nullptr, nullptr);
 }
 
 // The engine retries a refused open read-only, so the system error it keeps
@@ -330,15 +343,7 @@ void Connection::openWith(const QString& path, int openFlags) {
                 openError_ = vb::RuntimeError(vb::err::SqlEngine, msg);
             throw *openError_;
         }
-        // A lock held by another program: wait for it (see SetBusyPatience).
-        sqlite3_busy_handler(db, &sqlite::WaitWhileBusy, nullptr);
-        sqlite3_extended_result_codes(db, 0);
-        // Room for the pages a report over a business-size file reads again
-        // and again (clients, invoices, lines, payments), so a reused handle
-        // finds them instead of asking the system for each; filled only as read.
-        sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valFunction, nullptr,
-                                   nullptr, nullptr);
+        setUpHandle(db);
         // The file as opened, now that the handle holds it open.
         parkable_ = pooled && fileIdOf(path, id);
     }
@@ -397,6 +402,33 @@ void Connection::RollbackTrans() {
     // The engine may already have rolled back on its own (a full disk, an I/O error).
     if (!sqlite3_get_autocommit(db)) Execute(QStringLiteral("ROLLBACK"));
     inTrans_ = false;
+}
+
+void Connection::OpenSpare(const QString& dataSource) {
+    // As Open resolves a connection string's data source.
+    const QString path = fso::ResolvePath(dataSource);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    FileId id;
+    FileState state;
+    if (!fileStateOf(path, id, state)) return;
+    {
+        std::lock_guard<std::mutex> lock(pool().mutex);
+        const auto& p = pool().parked;
+        if (std::count_if(p.begin(), p.end(), [&](const Parked& h) { return h.id == id; }) >= 2) return;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return;
+    }
+    // The schema read under a shared lock taken and given back at once; no
+    // busy handler yet, so a file another program is writing is left alone.
+    if (sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return;
+    }
+    setUpHandle(db);
+    park(db, id, flags, path, registryKey(path));
 }
 
 void Connection::EmptyPool() {

@@ -90,6 +90,12 @@ public:
     // place the whole-file tools ask before they touch a data file.
     // Closed handles kept for reuse do not count.
     static bool IsFileOpen(const QString& resolvedPath);
+    // Opens one more handle of the data file (a path as a connection string
+    // names it), its schema read, and keeps it for reuse when fewer than two
+    // are kept, so a window that holds two connections at once does not open
+    // and read one at its first click. Gives up at once, quietly, when the
+    // file is busy or cannot be opened; holds no lock when it returns.
+    static void OpenSpare(const QString& dataSource);
     // Closes every handle kept for reuse: done first by whatever needs a data
     // file to itself (repair, compaction, backup, restore).
     static void EmptyPool();

@@ -1,10 +1,13 @@
 #include "forms/App.h"
+#include <memory>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include "forms/Form.h"
 
 namespace forms {
@@ -42,6 +45,52 @@ void WaitUntilActive(Form& window) {
         DoEvents();
         QThread::msleep(10);
     }
+}
+
+namespace {
+
+// The steps left, run one per pass of the event loop; while a handler pumps
+// events itself (DoEvents), they wait for the loop.
+void runSteps(std::shared_ptr<std::vector<std::function<void()>>> steps, size_t next) {
+    if (next >= steps->size()) return;
+    if (g_pumpDepth > 0) {
+        QTimer::singleShot(20, [steps, next] { runSteps(steps, next); });
+        return;
+    }
+    try {
+        (*steps)[next]();
+    } catch (...) {
+    }
+    QTimer::singleShot(0, [steps, next] { runSteps(steps, next + 1); });
+}
+
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& window, std::vector<std::function<void()>> steps)
+        : QObject(&window), steps_(std::make_shared<std::vector<std::function<void()>>>(std::move(steps))) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !started_) {
+            started_ = true;
+            // Once this paint is done and whatever it queued.
+            QTimer::singleShot(0, [steps = steps_] { runSteps(steps, 0); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::shared_ptr<std::vector<std::function<void()>>> steps_;
+    bool started_ = false;
+};
+
+} // namespace
+
+void AfterFirstPaint(QWidget& window, std::vector<std::function<void()>> steps) {
+    new FirstPaintWatch(window, std::move(steps));
 }
 
 void SetMousePointer(int pointer) {

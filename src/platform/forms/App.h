@@ -2,7 +2,10 @@
 // Process-wide services of the runtime: the program folder, the event pump
 // and the screen's mouse pointer.
 #include <functional>
+#include <vector>
 #include <QString>
+
+class QWidget;
 
 namespace forms {
 
@@ -20,6 +23,12 @@ int DoEventsDepth();
 // active one (at most a second), so what follows opens over it.
 class Form;
 void WaitUntilActive(Form& window);
+
+// Runs steps one at a time from the event loop once window has been
+// painted, each after the events that came before it: work that makes a
+// user's first command as quick as the next, kept off the way to the first
+// paint. A step that fails is passed over; it only loses a head start.
+void AfterFirstPaint(QWidget& window, std::vector<std::function<void()>> steps);
 
 // Screen.MousePointer: 0 default, 11 hourglass.
 constexpr int vbDefault = 0;

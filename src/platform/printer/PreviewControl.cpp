@@ -1,4 +1,5 @@
 #include "printer/PreviewControl.h"
+#include "controls/Buttons.h"
 #include "controls/Pictures.h"
 #include <QComboBox>
 #include <QCoreApplication>
@@ -148,6 +149,62 @@ PreviewControl::PreviewControl(QWidget* parent) : QWidget(parent), Control(this)
 }
 
 PreviewControl::~PreviewControl() = default;
+
+namespace {
+
+// A document laid out and its page painted in a preview off screen; each
+// line holds every printable character, so the glyphs most texts use are
+// drawn once.
+void paintSample(const std::function<void(PreviewControl&, const QString&)>& content) {
+    QString chars;
+    for (char16_t c = 33; c < 127; ++c) chars += QChar(c);
+    PreviewControl p;
+    p.resize(900, 700);
+    p.setZoom(100);
+    p.StartDoc();
+    if (content) content(p, chars);
+    p.EndDoc();
+    p.grab();
+}
+
+// As the documents set them: tables with a bold heading row, bold and plain
+// lines, in the base face at size.
+void sampleInBaseFace(PreviewControl& p, const QString& chars, double size) {
+    p.setFontSize(size);
+    for (const bool bold : {true, false}) {
+        p.setFontBold(bold);
+        p.Paragraph(chars);
+    }
+    p.StartTable();
+    p.AddTableCells(QStringLiteral("3in|>3in"), QStringList{chars.left(40), chars.mid(40)},
+                    QStringList{chars.left(40), chars.mid(40)});
+    p.setTableCell(tcFontBold, 0, 1, 0, 2, true);
+    p.EndTable();
+}
+
+} // namespace
+
+std::vector<std::function<void()>> FirstUseSteps() {
+    return {[] {
+                for (const controls::Picture* picture : controls::pictures::All) {
+                    controls::ToolButton b;
+                    b.setPicture(*picture);
+                    b.grab();
+                }
+            },
+            [] { paintSample({}); },
+            // A bold page header and a plain footer in the header face.
+            [] {
+                paintSample([](PreviewControl& p, const QString& chars) {
+                    p.setFontBold(true);
+                    p.setHeader(HeaderParts{chars, chars, chars});
+                    p.setFontBold(false);
+                    p.setFooter(HeaderParts{chars, {}, chars});
+                });
+            },
+            [] { paintSample([](PreviewControl& p, const QString& chars) { sampleInBaseFace(p, chars, p.BaseFont().size); }); },
+            [] { paintSample([](PreviewControl& p, const QString& chars) { sampleInBaseFace(p, chars, 10); }); }};
+}
 
 void PreviewControl::setPreviewPage(int page) {
     shownPage_ = std::clamp(page, 1, std::max(1, PageCount()));

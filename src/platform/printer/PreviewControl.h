@@ -4,6 +4,8 @@
 // its pages, one at a time, at the document's zoom. Its tool row turns the
 // pages, changes the zoom, prints through the print dialog and saves the
 // document as PDF; the program itself never prints.
+#include <functional>
+#include <vector>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -76,5 +78,14 @@ private:
     Canvas* canvas_ = nullptr;
     int shownPage_ = 1;
 };
+
+// What a start does once its main window is painted (see
+// forms::AfterFirstPaint), so the first window or document a user opens is
+// not slower than the next: every command's picture drawn at its button's
+// size, a preview painted with its tool row, then a small document in each
+// face and size the documents use laid out and painted, so their fonts and
+// glyphs at the screen's resolution are loaded. Each step is a moment's
+// work; nothing of the data file is touched.
+std::vector<std::function<void()>> FirstUseSteps();
 
 } // namespace printer

@@ -88,6 +88,21 @@ TEST_F(RecordsetTest, ClosedHandlesAreReusedOnlyForTheSameFile) {
     cn->Open();
     EXPECT_EQ(count(cn), 0);
     cn->Close();
+
+    // Spare handles opened ahead: nothing waited for or asked while another
+    // program writes the file, and none left holding a lock.
+    sqlite3* writer = nullptr;
+    sqlite3_open_v2(QFile::encodeName(folder.dataFile()).constData(), &writer, SQLITE_OPEN_READWRITE, nullptr);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ado::Connection::OpenSpare(folder.dataFile());
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) ado::Connection::OpenSpare(folder.dataFile());
+    EXPECT_FALSE(ado::Connection::IsFileOpen(folder.dataFile()));
+    EXPECT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(writer);
+    cn->Open();
+    EXPECT_EQ(count(cn), 0);
+    cn->Close();
 }
 
 // Reads that differ only in the values they compare share one prepared

@@ -578,3 +578,16 @@ TEST_F(FormRuntime, AHiddenWindowThatRefusesAtProcessEndIsShownAndTheProgramGoes
 }
 
 } // namespace
+
+TEST_F(FormRuntime, StepsAfterTheFirstPaintRunInTurnPastOneThatFails) {
+    Plain& w = Form::get<Plain>();
+    QStringList ran;
+    forms::AfterFirstPaint(w, {[&] { ran << "one"; vb::Raise(5); }, [&] { ran << "two"; }});
+    forms::DoEvents();
+    EXPECT_TRUE(ran.isEmpty());   // not before the window is painted
+    w.Show();
+    w.repaint();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"one", "two"}));
+    Form::unload<Plain>();
+}
