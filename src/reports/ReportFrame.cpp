@@ -224,13 +224,13 @@ const Client& sharedClient() { return *Globals::Required(Globals::SharedClient);
 } // namespace
 
 QString ClientName(const Client& c) {
-    const QString bill = (c.BillFname + QLatin1Char(' ') + c.BillLname).simplified();
-    const QString ship = (c.ShipFname + QLatin1Char(' ') + c.ShipLname).simplified();
-    const QString company = c.Company.simplified();
     // A client without a name is still named on every page, by the company or the number.
-    if (!bill.isEmpty()) return bill;
-    if (!ship.isEmpty()) return ship;
-    return company.isEmpty() ? QStringLiteral("Client %1").arg(c.CustNum) : company;
+    QString name = (c.BillFname + QLatin1Char(' ') + c.BillLname).simplified();
+    if (!name.isEmpty()) return name;
+    name = (c.ShipFname + QLatin1Char(' ') + c.ShipLname).simplified();
+    if (!name.isEmpty()) return name;
+    name = c.Company.simplified();
+    return name.isEmpty() ? QStringLiteral("Client %1").arg(c.CustNum) : name;
 }
 
 void BillToBlock(printer::PageDocument& doc, const Client& c) {
