@@ -129,8 +129,11 @@ Client::RowColumns::RowColumns(ado::Recordset& r) : custNum(r.Fields("CustNum"))
 
 Client::Values Client::ValuesOf(const RowColumns& columns) {
     Values v;
-    QString texts[std::size(kTexts)];
-    auto readText = [&](int i) { texts[i] = columns.texts[size_t(i)].Value().str(); };
+    v.texts.resize(qsizetype(std::size(kTexts)));
+    QString* texts = v.texts.data();
+    // Straight from the row as text: the same text Value().str() gives,
+    // without a Variant per field (thousands of clients per statement run).
+    auto readText = [&](int i) { texts[i] = columns.texts[size_t(i)].Text(); };
     // Read order: the texts up to expdate2 without Company and POnum, then
     // Discount, Company, POnum and the shipping block.
     for (int i = 0; i < kBeforeDiscount; ++i)
@@ -139,8 +142,6 @@ Client::Values Client::ValuesOf(const RowColumns& columns) {
     readText(kCompany);
     readText(kPOnum);
     for (int i = kBeforeDiscount; i < int(std::size(kTexts)); ++i) readText(i);
-    v.texts.reserve(qsizetype(std::size(kTexts)));
-    for (QString& t : texts) v.texts << std::move(t);
     return v;
 }
 

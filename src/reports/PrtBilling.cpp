@@ -86,13 +86,15 @@ void PrtBilling::Form_Load() {
             // their rows would show wrong balances, so none is laid out.
             if (!set.Statements(chosen, since, *invoice, statements)) vb::Raise(vb::err::ObjectNotSet);
         }
+        Common common{company.Name, reports::LetterheadAddress(company), vb::DateToText(since),
+                      printer::HeaderParts::fromText(reports::kCustomerFooter), {}};
         // A client whose record cannot be read (reported) gets no statement;
         // the others still do, and a single statement is not shown at all.
         bool first = true;
         for (const int32_t cust : chosen) {
             Globals::CurrentCustNum = cust;
             try {
-                BuildStatement(company, since, statements[cust], first);
+                BuildStatement(common, statements[cust], first);
                 first = false;
             } catch (const reports::RecordNotRead&) {
             }
@@ -106,8 +108,14 @@ void PrtBilling::Form_Load() {
     if (done) CloseBusy<LoadingBilling>();
 }
 
-void PrtBilling::BuildStatement(const cSetup& company, const vb::Date& since, const ClientSet::Statement& rows,
-                                bool firstPage) {
+QString PrtBilling::Common::DateText(const vb::Variant& date) {
+    if (date.type() != vb::VarType::Date) return Text(date);
+    const auto [known, added] = dates.try_emplace(vb::CDate(date).serial());
+    if (added) known->second = Text(date);
+    return known->second;
+}
+
+void PrtBilling::BuildStatement(Common& common, const ClientSet::Statement& rows, bool firstPage) {
     const std::shared_ptr<Client> client = Globals::SharedClient;
     if (!client) vb::Raise(vb::err::ObjectNotSet);
     printer::PreviewControl& d = VSInvoice;
@@ -123,16 +131,17 @@ void PrtBilling::BuildStatement(const cSetup& company, const vb::Date& since, co
 
     if (!firstPage) d.NewPage();
     if (d.DocName().isEmpty()) d.setDocName(QStringLiteral("Statement ") + reports::ClientName(*client));
-    reports::LetterheadBlock(d, company.Name, company);
+    reports::LetterheadBlock(d, common.company, common.address);
     reports::BillToBlock(d, *client);
     d.Paragraph(QString());
 
     vb::Currency balance = rows.startBal;
-    reports::StartStatementTable(d, since, balance);
+    reports::StartStatementTable(d, common.since, balance);
     for (const ClientSet::Charge& c : rows.charges)
-        reports::StatementChargeRow(d, c.date, Text(c.description), c.total, balance);
-    for (const ClientSet::Payment& p : rows.payments) reports::StatementPaymentRow(d, p.date, Money(p.amount), balance);
+        reports::StatementChargeRow(d, common.DateText(c.date), Text(c.description), c.total, balance);
+    for (const ClientSet::Payment& p : rows.payments)
+        reports::StatementPaymentRow(d, common.DateText(p.date), Money(p.amount), balance);
     reports::TwentyRowTable(d, 5);
 
-    d.setFooter(reports::kCustomerFooter);
+    d.setFooter(common.footer);
 }

@@ -6,6 +6,7 @@
 // forward. It reads the selection window while it loads, so that window must
 // still be open, and leaves CurrentCustNum on the last client laid out.
 #include <cstdint>
+#include <unordered_map>
 #include "data/ClientSet.h"
 #include "reports/ReportFrame.h"
 #include "vb/Date.h"
@@ -24,9 +25,19 @@ public:
     static int16_t DaysBack(const QString& text);
 
 private:
+    // What every statement of one run lays out alike, made once for the run.
+    struct Common {
+        QString company;                 // the letterhead's first line
+        QString address;                 // and its address text
+        QString since;                   // the starting balance's date
+        printer::HeaderParts footer;
+        // The rows' dates as printed: a run's rows share a few weeks of days.
+        std::unordered_map<double, QString> dates;
+        QString DateText(const vb::Variant& date);
+    };
     // One statement for client CurrentCustNum, from its rows read from since.
     // firstPage false: the statement begins on a new page. Raises
     // RecordNotRead, before anything is laid out, when the client's record
     // cannot be read.
-    void BuildStatement(const cSetup& company, const vb::Date& since, const ClientSet::Statement& rows, bool firstPage);
+    void BuildStatement(Common& common, const ClientSet::Statement& rows, bool firstPage);
 };

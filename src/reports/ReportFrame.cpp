@@ -1,5 +1,6 @@
 #include "reports/ReportFrame.h"
 #include <algorithm>
+#include <initializer_list>
 #include <QStyle>
 #include "data/Client.h"
 #include "data/Globals.h"
@@ -128,10 +129,16 @@ namespace {
 
 // The parts that hold anything, joined by sep: an empty field leaves no
 // stray separator behind.
-QString joined(const QStringList& parts, const QString& sep) {
+QString joined(std::initializer_list<QString> parts, const QString& sep) {
+    const auto blank = [](const QString& p) { return std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c.isSpace(); }); };
+    // Sized first: an address is joined for every statement of a run.
+    qsizetype size = 0;
+    for (const QString& p : parts)
+        if (!blank(p)) size += p.size() + sep.size();
     QString out;
+    out.reserve(size);
     for (const QString& p : parts) {
-        if (std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c.isSpace(); })) continue;
+        if (blank(p)) continue;
         if (!out.isEmpty()) out += sep;
         out += p;
     }
@@ -154,18 +161,18 @@ struct Address {
 
 // Most clients are entered on the client tab alone: an empty billing block
 // bills the client at its own address, an empty shipping block ships to the
-// billing one.
-Address billingOf(const Client& c) {
-    const Address bill{c.BillFname, c.BillLname, c.BillAddress1, c.BillAddress2,
-                       c.Billcity,  c.BillState, c.BillZipCode,  c.BillHomePhone};
-    if (!bill.text().isEmpty()) return bill;
-    return {c.fname, c.lname, c.Address1, c.Address2, c.City, c.State, c.ZipCode, c.HomePhone};
+// billing one. Each block's text is made once (one per statement of a run).
+QString billingText(const Client& c) {
+    QString bill = Address{c.BillFname, c.BillLname, c.BillAddress1, c.BillAddress2,
+                           c.Billcity,  c.BillState, c.BillZipCode,  c.BillHomePhone}.text();
+    if (!bill.isEmpty()) return bill;
+    return Address{c.fname, c.lname, c.Address1, c.Address2, c.City, c.State, c.ZipCode, c.HomePhone}.text();
 }
 
-Address shippingOf(const Client& c) {
-    const Address ship{c.ShipFname, c.ShipLname, c.ShipAddress1, c.ShipAddress2,
-                       c.Shipcity,  c.ShipState, c.ShipZipCode,  c.ShipHomePhone};
-    return ship.text().isEmpty() ? billingOf(c) : ship;
+QString shippingText(const Client& c) {
+    QString ship = Address{c.ShipFname, c.ShipLname, c.ShipAddress1, c.ShipAddress2,
+                           c.Shipcity,  c.ShipState, c.ShipZipCode,  c.ShipHomePhone}.text();
+    return ship.isEmpty() ? billingText(c) : ship;
 }
 
 } // namespace
@@ -180,12 +187,16 @@ QString LetterheadAddress(const cSetup& company) {
 }
 
 void LetterheadBlock(printer::PageDocument& doc, const QString& firstLine, const cSetup& company) {
+    LetterheadBlock(doc, firstLine, LetterheadAddress(company));
+}
+
+void LetterheadBlock(printer::PageDocument& doc, const QString& firstLine, const QString& address) {
     doc.setAlignment(1);
     doc.setFontBold(true);
     doc.TextBox(firstLine, QStringLiteral("2in"), QStringLiteral("0.25in"), QStringLiteral("4in"), QStringLiteral(".25in"),
                 {}, {}, false);
     doc.setFontBold(false);
-    doc.TextBox(LetterheadAddress(company), QStringLiteral("2in"), QStringLiteral("0.5in"), QStringLiteral("4in"),
+    doc.TextBox(address, QStringLiteral("2in"), QStringLiteral("0.5in"), QStringLiteral("4in"),
                 QStringLiteral("1in"), {}, {}, false);
     doc.Paragraph(QString());
     doc.setAlignment(0);
@@ -196,9 +207,9 @@ void LetterheadBlock(printer::PageDocument& doc, const QString& firstLinePrefix)
     LetterheadBlock(doc, firstLinePrefix + company.Name, company);
 }
 
-QString BillToText(const Client& c) { return billingOf(c).text(); }
+QString BillToText(const Client& c) { return billingText(c); }
 
-QString ShipToText(const Client& c) { return shippingOf(c).text(); }
+QString ShipToText(const Client& c) { return shippingText(c); }
 
 namespace {
 void addressBlock(printer::PageDocument& doc, const QString& title, const QString& left, const QString& text,
@@ -213,13 +224,13 @@ const Client& sharedClient() { return *Globals::Required(Globals::SharedClient);
 } // namespace
 
 QString ClientName(const Client& c) {
-    const QString bill = (c.BillFname + QLatin1Char(' ') + c.BillLname).simplified();
-    const QString ship = (c.ShipFname + QLatin1Char(' ') + c.ShipLname).simplified();
-    const QString company = c.Company.simplified();
     // A client without a name is still named on every page, by the company or the number.
-    if (!bill.isEmpty()) return bill;
-    if (!ship.isEmpty()) return ship;
-    return company.isEmpty() ? QStringLiteral("Client %1").arg(c.CustNum) : company;
+    QString name = (c.BillFname + QLatin1Char(' ') + c.BillLname).simplified();
+    if (!name.isEmpty()) return name;
+    name = (c.ShipFname + QLatin1Char(' ') + c.ShipLname).simplified();
+    if (!name.isEmpty()) return name;
+    name = c.Company.simplified();
+    return name.isEmpty() ? QStringLiteral("Client %1").arg(c.CustNum) : name;
 }
 
 void BillToBlock(printer::PageDocument& doc, const Client& c) {
@@ -251,26 +262,40 @@ QString DocText(const vb::Variant& v) {
 }
 
 void StartStatementTable(printer::PageDocument& doc, vb::Date balanceDate, vb::Currency balance) {
+    StartStatementTable(doc, vb::DateToText(balanceDate), balance);
+}
+
+void StartStatementTable(printer::PageDocument& doc, const QString& balanceDate, vb::Currency balance) {
     doc.StartTable();
     doc.setTableBorder(printer::tbGrid);
     doc.AddTableCells(kStatementFormat, kStatementHeader,
-                      {vb::DateToText(balanceDate), QStringLiteral("Starting Balance"), QString(), QString(),
+                      {balanceDate, QStringLiteral("Starting Balance"), QString(), QString(),
                        vb::FormatCurrency(balance)});
 }
 
 void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, const QString& description,
                         vb::Currency charge, vb::Currency& balance) {
+    StatementChargeRow(doc, DocText(date), description, charge, balance);
+}
+
+void StatementChargeRow(printer::PageDocument& doc, const QString& date, const QString& description,
+                        vb::Currency charge, vb::Currency& balance) {
     balance += charge;
     // Cell by cell: a description may hold the table's own separators.
     doc.AddTableCells(kStatementFormat, kStatementHeader,
-                      {DocText(date), description, vb::FormatCurrency(charge), QString(), vb::FormatCurrency(balance)});
+                      {date, description, vb::FormatCurrency(charge), QString(), vb::FormatCurrency(balance)});
 }
 
 void StatementPaymentRow(printer::PageDocument& doc, const vb::Variant& date, vb::Currency amount,
                          vb::Currency& balance) {
+    StatementPaymentRow(doc, DocText(date), amount, balance);
+}
+
+void StatementPaymentRow(printer::PageDocument& doc, const QString& date, vb::Currency amount,
+                         vb::Currency& balance) {
     balance -= amount;
     doc.AddTableCells(kStatementFormat, kStatementHeader,
-                      {DocText(date), QStringLiteral("Payment - Thank You!"), QString(), vb::FormatCurrency(amount),
+                      {date, QStringLiteral("Payment - Thank You!"), QString(), vb::FormatCurrency(amount),
                        vb::FormatCurrency(balance)});
 }
 
@@ -291,7 +316,8 @@ vb::Currency StatementTable(printer::PageDocument& doc, vb::Date balanceDate, vb
 
 void TwentyRowTable(printer::PageDocument& doc, int columns) {
     doc.setTableCell(printer::tcRows, 20);
-    for (int r = 1; r <= 20; ++r) doc.setTableCell(printer::tcRowHeight, r, QStringLiteral("0.25in"));
+    // Rows 1 to 20 in one setting: the height is read once, not per row.
+    doc.setTableCell(printer::tcRowHeight, 1, 0, 20, 0, QStringLiteral("0.25in"));
     doc.setTableCell(printer::tcFontBold, 0, 1, 0, columns, true);
     doc.EndTable();
 }

@@ -163,6 +163,7 @@ TEST_F(ReportFrameTest, EmptyBlocksFallBackToTheClientsOwnAddress) {
         {"BillLname = 'Books', shipAddress1 = '9 Elm St', shipAddress2 = 'Dock 3', ShipCity = 'Newark'",
          "Books", "9 Elm St\nDock 3\nNewark"},
         {"Lname = NULL, Fname = NULL, Address1 = NULL", "", ""},
+        {"BillFname = '  ', BillZipcode = ' ', ShipLname = ' '", "Ann Smith\n4 Oak Rd", "Ann Smith\n4 Oak Rd"},
     };
     auto client = Globals::SharedClient;
     for (const auto& c : cases) {
