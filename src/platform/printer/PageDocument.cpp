@@ -65,8 +65,10 @@ bool isPlain(const QString& text) {
 }
 
 QStringList plainLines(const QString& text) {
-    // Most cells and lines hold none of them: taken as they are.
+    // Most cells and lines hold none of them: taken as they are; an address
+    // breaks at LF alone.
     if (isPlain(text)) return {text};
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\t'))) return text.split(QLatin1Char('\n'));
     QString t = text;
     if (t.contains(QLatin1Char('\r'))) {
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -97,6 +99,10 @@ double ParseLength(const QString& text) {
     };
     thread_local std::array<Known, 16> known;
     thread_local size_t nextKnown = 0;
+    // Mostly the same literal texts again: found by where they lie first.
+    for (const Known& k : known)
+        if (k.text.constData() == text.constData() && k.text.size() == text.size() && !k.text.isNull())
+            return k.value;
     for (const Known& k : known)
         if (!k.text.isNull() && k.text == text) return k.value;
     const QStringView s(text);
@@ -720,12 +726,12 @@ void PageDocument::setTableCell(int setting, const QVariant& value) {
     const int n = value.toInt(&ok);
     if (!ok || n < 0) invalidArgument(QStringLiteral("row count"));
     t.fixedRows = n;
-    t.rows.reserve(n);
     t.bold.reserve(n + 1);
     t.rowHeights.reserve(n + 1);
-    while (t.rowCount() < n) {
-        t.rows.append(QStringList());
-        ++t.filler;
+    // The empty rows added at once, not one by one.
+    if (const int more = n - t.rowCount(); more > 0) {
+        t.rows.insert(t.rows.size(), more, QStringList());
+        t.filler += more;
     }
     fitBoldGrid(*pending_);
 }
@@ -816,6 +822,7 @@ QList<double> PageDocument::columnWidths(const Table& t) const {
     // each column in proportion, rather than printed past the margin.
     const double scale = total > content + kEps ? content / total : 1.0;
     QList<double> out;
+    out.reserve(t.columns.size());
     for (const auto& c : t.columns) out.append(c.width * scale);
     return out;
 }
@@ -843,12 +850,21 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
         // A row with no text (the filler rows) keeps no cells.
         bool empty = true;
         for (int c = 0; c < ncols && empty; ++c) empty = cellAt(c).isEmpty();
-        if (!empty) {
-            row.cell = static_cast<int>(out->cells.size());
-            out->cells.resize(out->cells.size() + size_t(ncols));
-        }
-        int n = 1;
         const QList<bool>* boldRow = r < t.bold.size() ? &t.bold[r] : nullptr;
+        if (empty) {
+            // Its line height is the bold one's when any of its cells is bold.
+            bool anyBold = false;
+            for (int c = 0; c < ncols && !anyBold; ++c)
+                anyBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
+            row.lineHeight = anyBold ? std::max(baseLh, boldLh) : baseLh;
+            const double set = r < t.rowHeights.size() ? t.rowHeights[r] : 0;
+            row.height = std::max(set, row.lineHeight + 2 * kCellPadY);
+            out->rows.push_back(row);
+            continue;
+        }
+        row.cell = static_cast<int>(out->cells.size());
+        out->cells.resize(out->cells.size() + size_t(ncols));
+        int n = 1;
         for (int c = 0; c < ncols; ++c) {
             const bool isBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
             const QString& raw = cellAt(c);
@@ -866,38 +882,15 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
                 row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
                 continue;
             }
-            FontSpec f = isBold ? bold : t.font;
-            const QStringList parts = plainLines(raw);
-            // A word wider than its column is set smaller rather than broken.
-            auto widest = [&](const FontSpec& font) {
-                double w = 0;
-                for (const QString& part : parts)
-                    for (const QString& word : part.split(QLatin1Char(' '))) w = std::max(w, textWidth(font, word));
-                return w;
-            };
-            auto widestPart = [&](const FontSpec& font) {
-                double w = 0;
-                for (const QString& part : parts)
-                    if (!part.isEmpty() && !surelyFits(font, part, inner)) w = std::max(w, textWidth(font, part));
-                return w;
-            };
-            double w = widestPart(f);
+            const CellFit& fitted = fitCell(isBold ? bold : t.font, raw, inner);
             int font = isBold ? 1 : 0;
-            if (inner > 0 && w > inner + kEps && widest(f) > inner + kEps) {
-                f.size = std::max(kMinFitSize, std::floor(f.size * inner / widest(f) * 4) / 4);
-                while (f.size > kMinFitSize && widest(f) > inner + kEps) f.size = std::max(kMinFitSize, f.size - 0.25);
-                w = -1;   // measured at the size it was before
+            if (fitted.smaller) {
                 font = static_cast<int>(out->fonts.size());
-                out->fonts.push_back(f);
+                out->fonts.push_back(fitted.font);
             }
-            QStringList lines;
-            // A single line already measured is not measured again.
-            if (parts.size() == 1) lines = wrap(f, parts.first(), inner, w);
-            else
-                for (const QString& part : parts) lines += wrap(f, part, inner);
-            row.lineHeight = std::max(row.lineHeight, lineHeight(f));
-            cell = TableLayout::Cell{font, static_cast<int>(out->lines.size()), static_cast<int>(lines.size())};
-            for (QString& line : lines) out->lines.push_back(std::move(line));
+            row.lineHeight = std::max(row.lineHeight, lineHeight(fitted.font));
+            cell = TableLayout::Cell{font, static_cast<int>(out->lines.size()), static_cast<int>(fitted.lines.size())};
+            out->lines.insert(out->lines.end(), fitted.lines.cbegin(), fitted.lines.cend());
             n = std::max(n, cell.count);
         }
         row.lines = n;
@@ -908,6 +901,47 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
         out->rows.push_back(row);
     }
     return out;
+}
+
+const PageDocument::CellFit& PageDocument::fitCell(const FontSpec& given, const QString& raw, double inner) const {
+    // A statement's dates and a list's long names come back table after
+    // table in the same column: each is set once.
+    for (const CellMemo& m : cellMemo_)
+        if (m.inner == inner && m.font.size == given.size && m.font.bold == given.bold && !m.text.isNull() &&
+            m.text == raw && m.font.family == given.family)
+            return m.fitted;
+    FontSpec f = given;
+    const QStringList parts = plainLines(raw);
+    // A word wider than its column is set smaller rather than broken.
+    auto widest = [&](const FontSpec& font) {
+        double w = 0;
+        for (const QString& part : parts)
+            for (const QString& word : part.split(QLatin1Char(' '))) w = std::max(w, textWidth(font, word));
+        return w;
+    };
+    auto widestPart = [&](const FontSpec& font) {
+        double w = 0;
+        for (const QString& part : parts)
+            if (!part.isEmpty() && !surelyFits(font, part, inner)) w = std::max(w, textWidth(font, part));
+        return w;
+    };
+    double w = widestPart(f);
+    bool smaller = false;
+    if (inner > 0 && w > inner + kEps && widest(f) > inner + kEps) {
+        f.size = std::max(kMinFitSize, std::floor(f.size * inner / widest(f) * 4) / 4);
+        while (f.size > kMinFitSize && widest(f) > inner + kEps) f.size = std::max(kMinFitSize, f.size - 0.25);
+        w = -1;   // measured at the size it was before
+        smaller = true;
+    }
+    QStringList lines;
+    // A single line already measured is not measured again.
+    if (parts.size() == 1) lines = wrap(f, parts.first(), inner, w);
+    else
+        for (const QString& part : parts) lines += wrap(f, part, inner);
+    CellMemo& memo = cellMemo_[nextCellMemo_];
+    nextCellMemo_ = (nextCellMemo_ + 1) % cellMemo_.size();
+    memo = CellMemo{given, raw, inner, CellFit{f, smaller, std::move(lines)}};
+    return memo.fitted;
 }
 
 double PageDocument::tableHeight(const TableLayout& rows) const {
@@ -1028,7 +1062,9 @@ void PageDocument::placeTable(int index, const LayoutPtr& layout, int breakBefor
     double x0 = marginLeft_;
     if (t.alignment == 1) x0 += (content - total) / 2;
     else if (t.alignment == 2) x0 += content - total;
-    QList<double> edges{x0};
+    QList<double> edges;
+    edges.reserve(widths.size() + 1);
+    edges.append(x0);
     for (double w : widths) edges.append(edges.last() + w);
     const int ncols = static_cast<int>(t.columns.size());
     const int placement = static_cast<int>(placements_.size());

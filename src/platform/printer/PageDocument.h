@@ -342,6 +342,14 @@ private:
     double bottomLimit() const { return pageHeight_ - marginBottom_; }
     QList<double> columnWidths(const Table& t) const;   // as laid out, within the margins
     LayoutPtr layoutRows(const Table& t) const;
+    // A cell text that may not fit its column's inner width, as layoutRows
+    // sets it: in f or, when a word is wider than the width, smaller.
+    struct CellFit {
+        FontSpec font;
+        bool smaller = false;
+        QStringList lines;
+    };
+    const CellFit& fitCell(const FontSpec& f, const QString& text, double inner) const;
     double tableHeight(const TableLayout& rows) const;
     // reserve: room (inches) the filler rows leave free at the page's foot.
     void placeTable(int index, const LayoutPtr& rows, int breakBefore = 0, double reserve = 0);
@@ -411,6 +419,14 @@ private:
     QList<TableColumn> parsedColumns_;
     QStringList parsedHeader_;
     mutable size_t nextFitMemo_ = 0;
+    struct CellMemo {                    // a cell fitted lately, as fitCell gave it
+        FontSpec font;
+        QString text;
+        double inner = 0;
+        CellFit fitted;
+    };
+    mutable std::array<CellMemo, 16> cellMemo_;
+    mutable size_t nextCellMemo_ = 0;
 };
 
 } // namespace printer

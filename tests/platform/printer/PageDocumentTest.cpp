@@ -414,6 +414,21 @@ TEST(PageDocument, KeptLayoutWorkFollowsEachTableAndBox) {
     EXPECT_EQ(d.Tables()[0].header, (QStringList{"N", "Name"}));
     EXPECT_EQ(d.Tables()[1].columns.size(), 1);
     EXPECT_EQ(d.Tables()[2].header, (QStringList{"No", "Label"}));
+    // The same cell text wrapped again in a wider column, or bold, is wrapped anew.
+    const QString name = QStringLiteral("Harbor Supply Company of Portsmouth");
+    for (const char* format : {"1.5in;", "4in;", "1.5in;"}) {
+        d.StartTable();
+        d.AddTableCells(format, "Name;", {name});
+        d.setTableCell(tcFontBold, 1, 1, 1, 1, d.Tables().size() == 5);
+        d.EndTable();
+    }
+    QMap<int, QStringList> cellLines;
+    for (const PlacedText& t : d.Texts(PlacedText::Cell))
+        if (t.row == 1 && t.table >= 3) cellLines[t.table] << t.text + (t.font.bold ? "*" : "");
+    EXPECT_EQ(cellLines.value(3), (QStringList{"Harbor Supply", "Company of", "Portsmouth"}));
+    EXPECT_EQ(cellLines.value(4), QStringList{name});
+    EXPECT_EQ(cellLines.value(5).size(), 3);
+    EXPECT_TRUE(cellLines.value(5).join("").endsWith("*"));
     // The same text fitted again in a narrower box, or at another size, is fitted anew.
     const QString text = QStringLiteral("Harbor Supply Company of Portsmouth");
     d.TextBox(text, "0.5in", "5in", "4in", "1in");
