@@ -524,15 +524,27 @@ PageDocument::Fitted PageDocument::fit(const FontSpec& f, const QString& text, d
 PageDocument::Fitted PageDocument::fitText(const FontSpec& f, const QString& text, double width,
                                           double height) const {
     const QStringList parts = plainLines(text);
-    auto wrapAll = [&](const FontSpec& font) {
+    // A part that surely fits (most lines of an address) is taken whole and
+    // needs no second look; sure: every part did.
+    auto wrapAll = [&](const FontSpec& font, bool& sure) {
         QStringList lines;
-        for (const QString& part : parts) lines += wrap(font, part, width);
+        lines.reserve(parts.size());
+        sure = true;
+        for (const QString& part : parts) {
+            if (surelyFits(font, part, width)) {
+                lines.append(part);
+                continue;
+            }
+            sure = false;
+            lines += wrap(font, part, width);
+        }
         return lines;
     };
     // Each part's lines must fit the width unbroken at the size chosen too,
     // so a word is only broken when even the smallest size cannot hold it.
-    auto fits = [&](const FontSpec& font, const QStringList& lines) {
+    auto fits = [&](const FontSpec& font, const QStringList& lines, bool sure) {
         if (lines.size() * lineHeight(font) > height + kEps) return false;
+        if (sure) return true;
         for (const QString& part : parts) {
             // No word is wider than a line that surely fits whole.
             if (surelyFits(font, part, width)) continue;
@@ -541,14 +553,15 @@ PageDocument::Fitted PageDocument::fitText(const FontSpec& f, const QString& tex
         }
         return true;
     };
-    Fitted out{f, wrapAll(f)};
-    if (fits(f, out.lines)) return out;
+    bool sure = true;
+    Fitted out{f, wrapAll(f, sure)};
+    if (fits(f, out.lines, sure)) return out;
     for (double size = f.size - 0.5; size >= kMinFitSize - kEps; size -= 0.5) {
         FontSpec smaller = f;
         smaller.size = size;
-        QStringList lines = wrapAll(smaller);
+        QStringList lines = wrapAll(smaller, sure);
         out = Fitted{smaller, lines};
-        if (fits(smaller, lines)) return out;
+        if (fits(smaller, lines, sure)) return out;
     }
     return out;
 }
