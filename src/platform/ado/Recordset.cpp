@@ -510,6 +510,24 @@ struct RowStore {
     }
 };
 
+namespace {
+
+// The store's row of the current record, with the checks of requireOpen,
+// checkColumn and count in one place. Every typed read of a long list
+// passes here, so it is kept where the reads can inline it.
+inline int rowOf(bool open, const RowStore* store, const std::vector<int>& order, long pos, int col) {
+    if (!open) vb::Raise(vb::err::ObjectClosed);
+    if (col < 0 || col >= store->ncols()) vb::Raise(vb::err::ItemNotFound);
+    if (order.empty()) {
+        if (pos >= store->rows) vb::Raise(vb::err::NoCurrentRecord);
+        return static_cast<int>(pos);
+    }
+    if (pos >= static_cast<long>(order.size())) vb::Raise(vb::err::NoCurrentRecord);
+    return order[static_cast<size_t>(pos)];
+}
+
+} // namespace
+
 // Fields assigned on the current row and not yet written, with their old values.
 struct Recordset::EditState {
     int row = -1;
@@ -531,31 +549,31 @@ int Field::Type() const {
 vb::Variant Field::Value() const { return rs_->valueAt(col_); }
 
 QString Field::Text() const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.textValue(s.at(row, col_), col_);
 }
 
 bool Field::Whole(int32_t& out) const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return RowStore::wholeValue(s.at(row, col_), s.cols[col_].type, out);
 }
 
 bool Field::Day(vb::Date& out) const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.dayValue(s.at(row, col_), s.cols[col_].type, out);
 }
 
 double Field::Number() const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.numberValue(s.at(row, col_), s.cols[col_].type);
 }
 
 vb::Currency Field::Amount() const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.amountValue(s.at(row, col_), s.cols[col_].type);
 }
@@ -810,18 +828,7 @@ long Recordset::RecordCount() const {
 
 ado::Fields Recordset::Fields() { return ado::Fields(this); }
 
-int Recordset::currentRow(int col) const {
-    // Every typed read of a long list passes here: the checks of requireOpen,
-    // checkColumn and count in one place.
-    if (!open_) vb::Raise(vb::err::ObjectClosed);
-    if (col < 0 || col >= store_->ncols()) vb::Raise(vb::err::ItemNotFound);
-    if (order_.empty()) {
-        if (pos_ >= store_->rows) vb::Raise(vb::err::NoCurrentRecord);
-        return static_cast<int>(pos_);
-    }
-    if (pos_ >= static_cast<long>(order_.size())) vb::Raise(vb::err::NoCurrentRecord);
-    return order_[static_cast<size_t>(pos_)];
-}
+int Recordset::currentRow(int col) const { return rowOf(open_, store_.get(), order_, pos_, col); }
 
 vb::Variant Recordset::valueAt(int col) const {
     const int row = currentRow(col);
