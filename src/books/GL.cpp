@@ -260,13 +260,13 @@ void GL::SetPayments() {
                     clearedDep = clearedDep + dep;
                 }
                 const int r = EntryRow;
-                if (const vb::Variant k = num.Value(); k.type() == vb::VarType::Long)
-                    g.setNumberMatrix(r, colKey, k.longValue());
+                if (int32_t k; num.Whole(k))
+                    g.setNumberMatrix(r, colKey, k);
                 else
                     g.setTextMatrix(r, colKey, num.Text());
                 // A date is kept as a number and made text where it is shown.
-                if (const vb::Variant d = date.Value(); d.type() == vb::VarType::Date)
-                    g.setNumberMatrix(r, colDate, std::bit_cast<int64_t>(d.dateValue().serial()));
+                if (vb::Date d; date.Day(d))
+                    g.setNumberMatrix(r, colDate, std::bit_cast<int64_t>(d.serial()));
                 else
                     g.setTextMatrix(r, colDate, date.Text());
                 g.setTextMatrix(r, colNum, check.Text());

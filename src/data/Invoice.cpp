@@ -594,8 +594,9 @@ vb::Currency Invoice::TotalOfRow(ado::Recordset& row) { return TotalOfRow(TotalC
 
 vb::Currency Invoice::TotalOfRow(const TotalColumns& c) {
     try {
-        return totalOf(lineSumOf(c.lines.Value()), c.discount.Value(), c.shipping.Value(), c.interest.Value(),
-                       c.tax.Value());
+        // Read as MoneyOf and NumberOf read them, without a Variant per part.
+        return TotalOf(c.lines.Amount(), c.discount.Number(), c.shipping.Amount(), c.interest.Amount(),
+                       c.tax.Amount());
     } catch (...) {
         return InvoiceTotal(vb::CLng(c.invoiceNum.Value()));
     }

@@ -228,7 +228,17 @@ struct RowStore {
     }
 
     QString textOf(const Cell& c) const {
-        return QString::fromUtf8(text.data() + c.i, static_cast<qsizetype>(c.len));
+        // Short plain ASCII (numbers kept as text, codes) is widened here:
+        // the same characters the UTF-8 decoder gives, at a fraction of its cost.
+        const char* p = text.data() + c.i;
+        if (c.len == 0 || c.len > 32) return QString::fromUtf8(p, static_cast<qsizetype>(c.len));
+        char ored = 0;
+        for (uint32_t k = 0; k < c.len; ++k) ored |= p[k];
+        if (ored & 0x80) return QString::fromUtf8(p, static_cast<qsizetype>(c.len));
+        QString out(qsizetype(c.len), Qt::Uninitialized);
+        char16_t* d = reinterpret_cast<char16_t*>(out.data());
+        for (uint32_t k = 0; k < c.len; ++k) d[k] = char16_t(uint8_t(p[k]));
+        return out;
     }
 
     vb::Variant value(const Cell& c, int type) const {
@@ -272,6 +282,49 @@ struct RowStore {
         return vb::Variant::Null();
     }
 
+    // What value() gives, as CDbl gives it (0 for Null).
+    double numberValue(const Cell& c, int type) const {
+        const bool plain = type == adDouble || type == adInteger || type == adVariant;
+        if (c.kind == cNull) return 0.0;
+        if (c.kind == cReal && plain) return c.d;
+        if (c.kind == cInt && plain) return static_cast<double>(c.i);
+        return vb::CDbl(value(c, type));
+    }
+
+    // value() where it gives a Long or a Date, without making the Variant.
+    static bool wholeValue(const Cell& c, int type, int32_t& out) {
+        switch (c.kind) {
+        case cInt:
+            if (type == adCurrency || type == adDouble || type == adDate || type == adBoolean || type == adVarChar ||
+                type == adVarWChar || c.i < std::numeric_limits<int32_t>::min() ||
+                c.i > std::numeric_limits<int32_t>::max())
+                return false;
+            out = int32_t(c.i);
+            return true;
+        case cReal:
+            if (type != adInteger || !(c.d == static_cast<double>(static_cast<int32_t>(c.d)) && c.d >= -2147483648.0 &&
+                                       c.d <= 2147483647.0))
+                return false;
+            out = static_cast<int32_t>(c.d);
+            return true;
+        default: return false;
+        }
+    }
+    bool dayValue(const Cell& c, int type, vb::Date& out) const {
+        switch (c.kind) {
+        case cDate: out = vb::Date(c.d); return true;
+        case cInt: if (type != adDate) return false; out = vb::Date(static_cast<double>(c.i)); return true;
+        case cReal: if (type != adDate) return false; out = vb::Date(c.d); return true;
+        case cText: {
+            vb::Date d;
+            if (type != adDate || !(dateOf(c, d) || vb::Date::fromIsoString(textOf(c), d))) return false;
+            out = d;
+            return true;
+        }
+        default: return false;
+        }
+    }
+
     // What value() gives, as CStr gives it ("" for Null), without a Variant
     // for the kinds a list reads most.
     QString textValue(const Cell& c, int col) const {
@@ -283,10 +336,12 @@ struct RowStore {
             if (vb::Date d; dateOf(c, d)) return dayText(d);
             break;
         case cInt:
-            if (type != adCurrency && type != adDouble && type != adDate && type != adBoolean &&
+            if (type == adBoolean) return c.i != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            if (type != adCurrency && type != adDouble && type != adDate &&
                 c.i >= std::numeric_limits<int32_t>::min() && c.i <= std::numeric_limits<int32_t>::max())
                 return wholeText(c.i);
             break;
+        case cBool: return c.i != 0 ? QStringLiteral("True") : QStringLiteral("False");
         default: break;
         }
         return vb::CStr(value(c, type));
@@ -294,25 +349,72 @@ struct RowStore {
 
     // Texts a list repeats row after row (names, categories, notes) are made
     // once and shared; a column that keeps giving new texts stops trying.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
+    // Kept in a small open-addressed table per column whose keys are the
+    // texts' places in the store, so a lookup makes no string of its own.
     struct SharedTexts {
-        std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts;
+        struct Place {
+            int64_t at = 0;
+            uint64_t hash = 0;
+            uint32_t len = 0;
+            bool full = false;
+            QString text;
+        };
+        std::vector<Place> places;   // a power of two, at most half used; empty: none yet
+        size_t used = 0;
         bool off = false;
     };
     mutable std::vector<SharedTexts> shared;
+    static uint64_t textHash(const char* p, size_t n) {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ULL;
+        uint64_t h = n * k;
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * k;
+            h ^= h >> 29;
+        }
+        uint64_t w = 0;
+        for (size_t j = 0; j < n; ++j) w |= uint64_t(uint8_t(p[j])) << (8 * j);
+        h = (h ^ w) * k;
+        return h ^ (h >> 32);
+    }
     QString sharedText(const Cell& c, int col) const {
         if (shared.size() != cols.size()) shared.resize(cols.size());
         SharedTexts& s = shared[size_t(col)];
         if (s.off) return textOf(c);
-        const std::string_view key(text.data() + c.i, c.len);
-        if (const auto it = s.texts.find(key); it != s.texts.end()) return it->second;
+        const char* p = text.data() + c.i;
+        const uint64_t h = textHash(p, c.len);
+        if (s.places.empty()) s.places.resize(64);
+        size_t mask = s.places.size() - 1;
+        size_t i = size_t(h) & mask;
+        for (;; i = (i + 1) & mask) {
+            const SharedTexts::Place& place = s.places[i];
+            if (!place.full) break;
+            if (place.hash == h && place.len == c.len && std::memcmp(text.data() + place.at, p, c.len) == 0)
+                return place.text;
+        }
         QString t = textOf(c);
         constexpr size_t kMostShared = 512;
-        if (s.texts.size() < kMostShared) s.texts.emplace(std::string(key), t);
-        else s.off = true, s.texts.clear();
+        if (s.used >= kMostShared) {
+            s.off = true;
+            s.places = {};
+            return t;
+        }
+        if (2 * (s.used + 1) > s.places.size()) {
+            std::vector<SharedTexts::Place> old(s.places.size() * 2);
+            old.swap(s.places);
+            mask = s.places.size() - 1;
+            for (SharedTexts::Place& o : old) {
+                if (!o.full) continue;
+                size_t j = size_t(o.hash) & mask;
+                while (s.places[j].full) j = (j + 1) & mask;
+                s.places[j] = std::move(o);
+            }
+            i = size_t(h) & mask;
+            while (s.places[i].full) i = (i + 1) & mask;
+        }
+        s.places[i] = {c.i, h, c.len, true, t};
+        ++s.used;
         return t;
     }
 
@@ -408,6 +510,24 @@ struct RowStore {
     }
 };
 
+namespace {
+
+// The store's row of the current record, with the checks of requireOpen,
+// checkColumn and count in one place. Every typed read of a long list
+// passes here, so it is kept where the reads can inline it.
+inline int rowOf(bool open, const RowStore* store, const std::vector<int>& order, long pos, int col) {
+    if (!open) vb::Raise(vb::err::ObjectClosed);
+    if (col < 0 || col >= store->ncols()) vb::Raise(vb::err::ItemNotFound);
+    if (order.empty()) {
+        if (pos >= store->rows) vb::Raise(vb::err::NoCurrentRecord);
+        return static_cast<int>(pos);
+    }
+    if (pos >= static_cast<long>(order.size())) vb::Raise(vb::err::NoCurrentRecord);
+    return order[static_cast<size_t>(pos)];
+}
+
+} // namespace
+
 // Fields assigned on the current row and not yet written, with their old values.
 struct Recordset::EditState {
     int row = -1;
@@ -429,13 +549,31 @@ int Field::Type() const {
 vb::Variant Field::Value() const { return rs_->valueAt(col_); }
 
 QString Field::Text() const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.textValue(s.at(row, col_), col_);
 }
 
+bool Field::Whole(int32_t& out) const {
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
+    const RowStore& s = *rs_->store_;
+    return RowStore::wholeValue(s.at(row, col_), s.cols[col_].type, out);
+}
+
+bool Field::Day(vb::Date& out) const {
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
+    const RowStore& s = *rs_->store_;
+    return s.dayValue(s.at(row, col_), s.cols[col_].type, out);
+}
+
+double Field::Number() const {
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
+    const RowStore& s = *rs_->store_;
+    return s.numberValue(s.at(row, col_), s.cols[col_].type);
+}
+
 vb::Currency Field::Amount() const {
-    const int row = rs_->currentRow(col_);
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.amountValue(s.at(row, col_), s.cols[col_].type);
 }
@@ -615,21 +753,25 @@ void Recordset::openQuery(const QString& sql, const ConnectionPtr& cn, const std
         for (int i = first; i < total; ++i) {
             Cell c;
             c.len = 0;
-            switch (sqlite3_column_type(s, i)) {
+            // One call into the statement per cell (each takes the
+            // connection's lock); the value is read on this thread only,
+            // before the next step.
+            sqlite3_value* v = sqlite3_column_value(s, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 c.kind = cInt;
-                c.i = sqlite3_column_int64(s, i);
+                c.i = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
                 c.kind = cReal;
-                c.d = sqlite3_column_double(s, i);
+                c.d = sqlite3_value_double(v);
                 break;
             case SQLITE_NULL:
                 c = nullCell();
                 break;
             default: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                const int n = sqlite3_column_bytes(s, i);
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int n = sqlite3_value_bytes(v);
                 c = store->textCell(p ? p : "", static_cast<size_t>(n));
                 break;
             }
@@ -686,18 +828,7 @@ long Recordset::RecordCount() const {
 
 ado::Fields Recordset::Fields() { return ado::Fields(this); }
 
-int Recordset::currentRow(int col) const {
-    // Every typed read of a long list passes here: the checks of requireOpen,
-    // checkColumn and count in one place.
-    if (!open_) vb::Raise(vb::err::ObjectClosed);
-    if (col < 0 || col >= store_->ncols()) vb::Raise(vb::err::ItemNotFound);
-    if (order_.empty()) {
-        if (pos_ >= store_->rows) vb::Raise(vb::err::NoCurrentRecord);
-        return static_cast<int>(pos_);
-    }
-    if (pos_ >= static_cast<long>(order_.size())) vb::Raise(vb::err::NoCurrentRecord);
-    return order_[static_cast<size_t>(pos_)];
-}
+int Recordset::currentRow(int col) const { return rowOf(open_, store_.get(), order_, pos_, col); }
 
 vb::Variant Recordset::valueAt(int col) const {
     const int row = currentRow(col);

@@ -30,6 +30,11 @@ public:
     // Null), read straight from the row: a long list reads thousands.
     QString Text() const;
     vb::Currency Amount() const;
+    double Number() const;                     // as CDbl gives it, 0 for Null
+    // The value where Value() gives a Long (a Date); false, and out left
+    // alone, where it gives anything else, so the caller reads it as before.
+    bool Whole(int32_t& out) const;
+    bool Day(vb::Date& out) const;
     void setValue(const vb::Variant& v);       // raises 3251 when not updatable
     Field& operator=(const vb::Variant& v) { setValue(v); return *this; }
 private:

@@ -23,6 +23,11 @@ namespace controls {
 namespace {
 
 constexpr long kBadIndex = 381;
+
+// Out of line, so the checks every cell write makes stay small enough to inline.
+[[noreturn, gnu::noinline, gnu::cold]] void outOfRange() {
+    throw vb::RuntimeError(kBadIndex, QStringLiteral("Subscript out of range"));
+}
 constexpr int kDefaultColTwips = 960;
 constexpr int kResizeGrip = 3;     // pixels either side of a column border
 constexpr int kMinResizePx = 4;
@@ -699,8 +704,7 @@ void FlexGrid::checkCol(int c) const {
 }
 
 void FlexGrid::checkCell(int r, int c) const {
-    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size())
-        throw vb::RuntimeError(kBadIndex, QStringLiteral("Subscript out of range"));
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size()) outOfRange();
 }
 
 void FlexGrid::afterStructureChange(int oldRows) {
@@ -1001,7 +1005,7 @@ void FlexGrid::RemoveItem(int row) {
 // ---------------------------------------------------------------- cells
 
 QString FlexGrid::TextMatrix(int r, int c) const {
-    checkCell(r, c);
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size()) outOfRange();
     return cellText(r, c);
 }
 
@@ -1019,7 +1023,7 @@ void FlexGrid::dropNumber(int r, int c) {
 void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(r, c, QString(text)); }
 
 void FlexGrid::setTextMatrix(int r, int c, QString&& text) {
-    checkCell(r, c);
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size()) outOfRange();
     dropNumber(r, c);
     GridRow& row = rows_[size_t(r)];
     row.cells[size_t(c)] = std::move(text);
@@ -1036,7 +1040,7 @@ void FlexGrid::setColNumberFormat(int c, std::function<QString(int64_t)> format)
 }
 
 void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
-    checkCell(r, c);
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size()) outOfRange();
     const Column& col = cols_[size_t(c)];
     if (!col.numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
     // Beyond the slots' column range the cell keeps the number as its text.

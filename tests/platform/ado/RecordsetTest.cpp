@@ -441,6 +441,11 @@ TEST_F(RecordsetTest, ValuesAreTypedFromTheDeclaredColumnType) {
         // The typed reads of long lists give what the Variant gives.
         EXPECT_EQ(rs->Fields(0).Text(), v.str()) << c.sql;
         if (v.isNull() || v.isNumeric()) EXPECT_EQ(rs->Fields(0).Amount(), v.isNull() ? vb::Currency() : vb::CCur(v)) << c.sql;
+        if (v.isNull() || v.isNumeric()) EXPECT_EQ(rs->Fields(0).Number(), v.isNull() ? 0.0 : vb::CDbl(v)) << c.sql;
+        int32_t whole = 0;
+        vb::Date day;
+        EXPECT_EQ(rs->Fields(0).Whole(whole) ? Variant(whole) : Variant(), v.type() == VarType::Long ? v : Variant()) << c.sql;
+        EXPECT_EQ(rs->Fields(0).Day(day) ? Variant(day) : Variant(), v.type() == VarType::Date ? v : Variant()) << c.sql;
     }
     auto rs = list(cn, QStringLiteral("select [Date], Payment from tb_GL"));
     EXPECT_EQ(rs->Fields("Date").Value().dateValue(), vb::Date::fromYmd(2024, 3, 9, 14, 5, 6));
