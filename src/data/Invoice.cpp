@@ -68,15 +68,12 @@ const char* const kInvoiceSelect =
 const char* const kInvoiceFrom =
     "FROM tb_Client inner JOIN tb_Invoice ON tb_Client.CustNum = tb_Invoice.CustNum WHERE ";
 
-// A stored number is compared as it is; only a text (older files) is read
-// the lenient way, so the scan over every line calls no function per row.
 const char* const kBackOrderSelect =
     "SELECT tb_trans.TransNum as TransNum, tb_trans.InvoiceNum as InvoiceNum, tb_trans.ItemNum as ItemNum, "
     "tb_trans.Notes as Notes, tb_trans.BackOrder as BackOrderQty, tb_trans.Ordered as Ordered, "
     "tb_Invoice.Date as InvoiceDate, tb_Invoice.SalesRep as SalesRep, tb_Client.Lname as Lname, "
     "tb_Client.Fname as Fname FROM (tb_trans INNER JOIN tb_Invoice ON tb_trans.InvoiceNum = tb_Invoice.InvoiceNum) "
-    "INNER JOIN tb_Client ON tb_Invoice.CustNum = tb_Client.CustNum WHERE ((tb_trans.BackOrder<0 OR "
-    "(typeof(tb_trans.BackOrder) IN ('text','blob') AND val(tb_trans.BackOrder)<0)) ";
+    "INNER JOIN tb_Client ON tb_Invoice.CustNum = tb_Client.CustNum WHERE ((val(tb_trans.BackOrder)<0) ";
 
 } // namespace
 
