@@ -87,6 +87,12 @@ TEST_F(BackOrderTest, ListsEveryLineShortAndNotOrderedWithItsInvoiceAndClient) {
     EXPECT_EQ(Globals::rsBackOrders->RecordCount(), 3);
     EXPECT_FALSE(w.BackOrderChanged);
     EXPECT_TRUE(boxes.shown().empty());
+    // Back orders an older file holds as text are read leniently: " -1 each" is short, "none" is not.
+    folder.exec("insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values "
+                "(16, 5002, 9, 1, 2, 'Pin', ' -1 each'), (17, 5002, 9, 1, 2, 'Cap', 'none')");
+    Globals::SharedInvoice->OpenCn();
+    EXPECT_EQ(Globals::SharedInvoice->GetBackOrderItems()->RecordCount(), 4);
+    Globals::SharedInvoice->CloseCn();
 }
 
 TEST_F(BackOrderTest, SetAllThenSaveStoresTodayForEveryLineAndTheyLeaveTheList) {
