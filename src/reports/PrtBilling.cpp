@@ -87,7 +87,7 @@ void PrtBilling::Form_Load() {
             if (!set.Statements(chosen, since, *invoice, statements)) vb::Raise(vb::err::ObjectNotSet);
         }
         Common common{company.Name, reports::LetterheadAddress(company), vb::DateToText(since),
-                      printer::HeaderParts::fromText(reports::kCustomerFooter), {}};
+                      printer::HeaderParts::fromText(reports::kCustomerFooter)};
         // A client whose record cannot be read (reported) gets no statement;
         // the others still do, and a single statement is not shown at all.
         bool first = true;
@@ -106,13 +106,6 @@ void PrtBilling::Form_Load() {
     if (client) client->CloseCn();
     if (invoice) invoice->CloseCn();
     if (done) CloseBusy<LoadingBilling>();
-}
-
-QString PrtBilling::Common::DateText(const vb::Variant& date) {
-    if (date.type() != vb::VarType::Date) return Text(date);
-    const auto [known, added] = dates.try_emplace(vb::CDate(date).serial());
-    if (added) known->second = Text(date);
-    return known->second;
 }
 
 void PrtBilling::BuildStatement(Common& common, const ClientSet::Statement& rows, bool firstPage) {
@@ -138,9 +131,9 @@ void PrtBilling::BuildStatement(Common& common, const ClientSet::Statement& rows
     vb::Currency balance = rows.startBal;
     reports::StartStatementTable(d, common.since, balance);
     for (const ClientSet::Charge& c : rows.charges)
-        reports::StatementChargeRow(d, common.DateText(c.date), Text(c.description), c.total, balance);
+        reports::StatementChargeRow(d, Text(c.date), Text(c.description), c.total, balance);
     for (const ClientSet::Payment& p : rows.payments)
-        reports::StatementPaymentRow(d, common.DateText(p.date), Money(p.amount), balance);
+        reports::StatementPaymentRow(d, Text(p.date), Money(p.amount), balance);
     reports::TwentyRowTable(d, 5);
 
     d.setFooter(common.footer);

@@ -6,7 +6,6 @@
 // forward. It reads the selection window while it loads, so that window must
 // still be open, and leaves CurrentCustNum on the last client laid out.
 #include <cstdint>
-#include <unordered_map>
 #include "data/ClientSet.h"
 #include "reports/ReportFrame.h"
 #include "vb/Date.h"
@@ -31,9 +30,6 @@ private:
         QString address;                 // and its address text
         QString since;                   // the starting balance's date
         printer::HeaderParts footer;
-        // The rows' dates as printed: a run's rows share a few weeks of days.
-        std::unordered_map<double, QString> dates;
-        QString DateText(const vb::Variant& date);
     };
     // One statement for client CurrentCustNum, from its rows read from since.
     // firstPage false: the statement begins on a new page. Raises

@@ -4,11 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <sqlite3.h>
-#include <QHash>
-#include <QLocale>
 #include <QStringList>
 #include "ado/JetSql.h"
 #include "ado/SqliteStatement.h"
@@ -125,32 +121,6 @@ bool isAscii(const QByteArray& s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
-
-namespace {
-
-// A date's text as DateToText gives it. A list in date order shows every
-// day of its period, and the same days again on the next read: the texts of
-// whole days are kept while the locale stays the same.
-QString dayText(vb::Date d) {
-    if (d.hasTime() || d.isZero()) return vb::DateToText(d);
-    struct Kept {
-        QLocale locale;
-        QHash<double, QString> texts;
-    };
-    thread_local Kept kept;
-    const QLocale now;
-    if (!(kept.locale == now)) {
-        kept.locale = now;
-        kept.texts.clear();
-    }
-    const auto it = kept.texts.constFind(d.serial());
-    if (it != kept.texts.cend()) return *it;
-    // Some thirty years of days at most.
-    if (kept.texts.size() >= 12000) kept.texts.clear();
-    return *kept.texts.insert(d.serial(), vb::DateToText(d));
-}
-
-} // namespace
 
 struct RowStore {
     std::vector<Column> cols;
@@ -333,7 +303,7 @@ struct RowStore {
         case cNull: return QString();
         case cText:
             if (type != adDate) return sharedText(c, col);
-            if (vb::Date d; dateOf(c, d)) return dayText(d);
+            if (vb::Date d; dateOf(c, d)) return vb::DateToText(d);
             break;
         case cInt:
             if (type == adBoolean) return c.i != 0 ? QStringLiteral("True") : QStringLiteral("False");

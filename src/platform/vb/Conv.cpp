@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include "vb/Decimal.h"
@@ -431,9 +432,12 @@ struct LocaleTexts {
     QString groupSeparator, decimalPoint;
     char16_t zeroDigit = u'0';
     bool plainGroups = false;
-    // The last day's text: lists come in date order, many rows to a day.
+    // The texts of whole days shown: lists come in date order, many rows to
+    // a day, and show the same days again on the next read. The last one is
+    // checked first; some thirty years of days are kept at most.
     mutable double lastDay = -1e300;
     mutable QString lastDayText;
+    mutable QHash<double, QString> dayTexts;
 
     explicit LocaleTexts(const QLocale& l) : loc(l) {
         shortDate4 = fourDigitYears(loc.dateFormat(QLocale::ShortFormat));
@@ -590,7 +594,12 @@ QString DateToText(Date d) {
     };
     if (day.isZero()) return time();
     if (day.serial() != lt.lastDay) {
-        lt.lastDayText = loc.toString(day.toQDate(), lt.shortDate4);
+        auto it = lt.dayTexts.constFind(day.serial());
+        if (it == lt.dayTexts.cend()) {
+            if (lt.dayTexts.size() >= 12000) lt.dayTexts.clear();
+            it = lt.dayTexts.insert(day.serial(), loc.toString(day.toQDate(), lt.shortDate4));
+        }
+        lt.lastDayText = *it;
         lt.lastDay = day.serial();
     }
     const QString date = lt.lastDayText;
