@@ -24,19 +24,6 @@ vb::Currency Money(const vb::Variant& v) {
 
 QString Text(const vb::Variant& v) { return reports::DocText(v); }
 
-// A client number as the selection list shows it: plain digits are read
-// straight away (thousands of them for every owing client), anything else
-// as before.
-int32_t ListedNumber(const QString& text) {
-    if (text.isEmpty() || text.size() > 9) return vb::CLng(vb::Variant(text));
-    int32_t n = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return vb::CLng(vb::Variant(text));
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
-
 } // namespace
 
 PrtBilling::PrtBilling() { setCaption(QStringLiteral("Print Billing Statements")); }
@@ -66,9 +53,9 @@ void PrtBilling::Form_Load() {
         if (sel.OptClient.Value()) {
             // A list without clients has no current client: the document stays empty.
             const int r = grid.Row();
-            if (grid.Rows() > 1 && r >= 1) chosen.push_back(ListedNumber(grid.TextMatrix(r, 0)));
+            if (grid.Rows() > 1 && r >= 1) chosen.push_back(vb::CLng(vb::Variant(grid.TextMatrix(r, 0))));
         } else {
-            for (int i = 1; i < grid.Rows(); ++i) chosen.push_back(ListedNumber(grid.TextMatrix(i, 0)));
+            for (int i = 1; i < grid.Rows(); ++i) chosen.push_back(vb::CLng(vb::Variant(grid.TextMatrix(i, 0))));
         }
         reports::ReportOpening(d, false);
         if (!sel.OptClient.Value()) d.setDocName(QStringLiteral("Statements"));

@@ -99,7 +99,17 @@ int64_t toWhole(const Variant& v, int64_t lo, int64_t hi) {
         break;
     }
     case VarType::String: {
-        const DecimalText d = parseLocaleText(v.stringValue());
+        // Plain digits (numbers a list shows, thousands at a time) are read
+        // straight; any other text goes through the locale.
+        const QString& t = v.stringValue();
+        bool plain = !t.isEmpty() && t.size() <= 18;
+        for (qsizetype k = 0; plain && k < t.size(); ++k) {
+            const char16_t c = t[k].unicode();
+            plain = c >= u'0' && c <= u'9';
+            r = r * 10 + (c - u'0');
+        }
+        if (plain) break;
+        const DecimalText d = parseLocaleText(t);
         if (!detail::ToScaled(d, 0, Rounding::HalfEven, r)) Raise(err::Overflow);
         break;
     }

@@ -58,6 +58,8 @@ TEST(Conv, CLngAndCIntRoundHalvesToEvenAndCheckRange) {
         {"", err::TypeMismatch, 0}, {"   ", err::TypeMismatch, 0}, {"abc", err::TypeMismatch, 0},
         {"12abc", err::TypeMismatch, 0}, {"1.2.3", err::TypeMismatch, 0}, {"-", err::TypeMismatch, 0},
         {"2147483648", err::Overflow, 0}, {2147483647.5, err::Overflow, 0}, {1e300, err::Overflow, 0},
+        {"0042", 0, 42}, {"2147483647", 0, 2147483647}, {"999999999999999999", err::Overflow, 0},
+        {"9999999999999999999", err::Overflow, 0},
         {Variant::Null(), err::InvalidUseOfNull, 0},
     };
     for (const Case& c : cases) {
