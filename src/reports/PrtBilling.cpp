@@ -73,7 +73,7 @@ void PrtBilling::Form_Load() {
             // their rows would show wrong balances, so none is laid out.
             if (!set.Statements(chosen, since, *invoice, statements)) vb::Raise(vb::err::ObjectNotSet);
         }
-        Common common{company.Name, reports::LetterheadAddress(company), vb::DateToText(since),
+        Common common{company.Name, reports::LetterheadAddress(company), since,
                       printer::HeaderParts::fromText(reports::kCustomerFooter)};
         // A client whose record cannot be read (reported) gets no statement;
         // the others still do, and a single statement is not shown at all.
@@ -95,7 +95,7 @@ void PrtBilling::Form_Load() {
     if (done) CloseBusy<LoadingBilling>();
 }
 
-void PrtBilling::BuildStatement(Common& common, const ClientSet::Statement& rows, bool firstPage) {
+void PrtBilling::BuildStatement(const Common& common, const ClientSet::Statement& rows, bool firstPage) {
     const std::shared_ptr<Client> client = Globals::SharedClient;
     if (!client) vb::Raise(vb::err::ObjectNotSet);
     printer::PreviewControl& d = VSInvoice;
@@ -118,9 +118,9 @@ void PrtBilling::BuildStatement(Common& common, const ClientSet::Statement& rows
     vb::Currency balance = rows.startBal;
     reports::StartStatementTable(d, common.since, balance);
     for (const ClientSet::Charge& c : rows.charges)
-        reports::StatementChargeRow(d, Text(c.date), Text(c.description), c.total, balance);
+        reports::StatementChargeRow(d, c.date, Text(c.description), c.total, balance);
     for (const ClientSet::Payment& p : rows.payments)
-        reports::StatementPaymentRow(d, Text(p.date), Money(p.amount), balance);
+        reports::StatementPaymentRow(d, p.date, Money(p.amount), balance);
     reports::TwentyRowTable(d, 5);
 
     d.setFooter(common.footer);

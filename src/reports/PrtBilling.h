@@ -28,12 +28,12 @@ private:
     struct Common {
         QString company;                 // the letterhead's first line
         QString address;                 // and its address text
-        QString since;                   // the starting balance's date
+        vb::Date since;                  // the starting balance's date
         printer::HeaderParts footer;
     };
     // One statement for client CurrentCustNum, from its rows read from since.
     // firstPage false: the statement begins on a new page. Raises
     // RecordNotRead, before anything is laid out, when the client's record
     // cannot be read.
-    void BuildStatement(Common& common, const ClientSet::Statement& rows, bool firstPage);
+    void BuildStatement(const Common& common, const ClientSet::Statement& rows, bool firstPage);
 };

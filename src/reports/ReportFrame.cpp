@@ -262,40 +262,26 @@ QString DocText(const vb::Variant& v) {
 }
 
 void StartStatementTable(printer::PageDocument& doc, vb::Date balanceDate, vb::Currency balance) {
-    StartStatementTable(doc, vb::DateToText(balanceDate), balance);
-}
-
-void StartStatementTable(printer::PageDocument& doc, const QString& balanceDate, vb::Currency balance) {
     doc.StartTable();
     doc.setTableBorder(printer::tbGrid);
     doc.AddTableCells(kStatementFormat, kStatementHeader,
-                      {balanceDate, QStringLiteral("Starting Balance"), QString(), QString(),
+                      {vb::DateToText(balanceDate), QStringLiteral("Starting Balance"), QString(), QString(),
                        vb::FormatCurrency(balance)});
 }
 
 void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, const QString& description,
                         vb::Currency charge, vb::Currency& balance) {
-    StatementChargeRow(doc, DocText(date), description, charge, balance);
-}
-
-void StatementChargeRow(printer::PageDocument& doc, const QString& date, const QString& description,
-                        vb::Currency charge, vb::Currency& balance) {
     balance += charge;
     // Cell by cell: a description may hold the table's own separators.
     doc.AddTableCells(kStatementFormat, kStatementHeader,
-                      {date, description, vb::FormatCurrency(charge), QString(), vb::FormatCurrency(balance)});
+                      {DocText(date), description, vb::FormatCurrency(charge), QString(), vb::FormatCurrency(balance)});
 }
 
 void StatementPaymentRow(printer::PageDocument& doc, const vb::Variant& date, vb::Currency amount,
                          vb::Currency& balance) {
-    StatementPaymentRow(doc, DocText(date), amount, balance);
-}
-
-void StatementPaymentRow(printer::PageDocument& doc, const QString& date, vb::Currency amount,
-                         vb::Currency& balance) {
     balance -= amount;
     doc.AddTableCells(kStatementFormat, kStatementHeader,
-                      {date, QStringLiteral("Payment - Thank You!"), QString(), vb::FormatCurrency(amount),
+                      {DocText(date), QStringLiteral("Payment - Thank You!"), QString(), vb::FormatCurrency(amount),
                        vb::FormatCurrency(balance)});
 }
 

@@ -174,18 +174,11 @@ inline const QString kStatementFormat = QStringLiteral("^1in|3in|>1.125in|>1.125
 inline const QString kStatementHeader = QStringLiteral("Date|Description|Charge|Payment|Balance;");
 // StartTable, TableBorder 9, the starting-balance row.
 void StartStatementTable(printer::PageDocument& doc, vb::Date balanceDate, vb::Currency balance);
-// The same with the date as its text (DateToText), for a run of statements from one date.
-void StartStatementTable(printer::PageDocument& doc, const QString& balanceDate, vb::Currency balance);
 // balance += charge; the charge row.
 void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, const QString& description,
                         vb::Currency charge, vb::Currency& balance);
 // balance -= amount; the payment row.
 void StatementPaymentRow(printer::PageDocument& doc, const vb::Variant& date, vb::Currency amount,
-                         vb::Currency& balance);
-// The two rows with the date already as its text (DocText).
-void StatementChargeRow(printer::PageDocument& doc, const QString& date, const QString& description,
-                        vb::Currency charge, vb::Currency& balance);
-void StatementPaymentRow(printer::PageDocument& doc, const QString& date, vb::Currency amount,
                          vb::Currency& balance);
 // The receipt's whole table: the starting row, one payment row per record
 // (fields Date and Amount) from the first, the 20-row setting and EndTable.
