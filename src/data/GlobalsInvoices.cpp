@@ -43,8 +43,7 @@ controls::FlexGrid& prepareGrid() {
 
 // A whole number kept as a number cell; anything else as the field's text.
 void setWhole(controls::FlexGrid& grid, int r, int c, const ado::Field& f) {
-    const vb::Variant v = f.Value();
-    if (v.type() == vb::VarType::Long) grid.setNumberMatrix(r, c, v.longValue());
+    if (int32_t n; f.Whole(n)) grid.setNumberMatrix(r, c, n);
     else grid.setTextMatrix(r, c, f.Text());
 }
 
@@ -65,13 +64,15 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     std::unordered_map<int32_t, QString> names;
     grid.AppendRows(int(list->RecordCount()), [&](int r) {
         if (list->Eof()) return false;
-        const vb::Variant date = fDate.Value();
-        if (!date.isNull()) grid.setNumberMatrix(r, 0, std::bit_cast<int64_t>(vb::CDate(date).serial()));
+        if (vb::Date day; fDate.Day(day)) {
+            grid.setNumberMatrix(r, 0, std::bit_cast<int64_t>(day.serial()));
+        } else if (const vb::Variant date = fDate.Value(); !date.isNull()) {
+            grid.setNumberMatrix(r, 0, std::bit_cast<int64_t>(vb::CDate(date).serial()));
+        }
         setWhole(grid, r, 1, fNum);
-        const vb::Variant cust = fCust.Value();
-        if (cust.type() == vb::VarType::Long) {
-            grid.setNumberMatrix(r, 2, cust.longValue());
-            auto [name, added] = names.try_emplace(cust.longValue());
+        if (int32_t cust; fCust.Whole(cust)) {
+            grid.setNumberMatrix(r, 2, cust);
+            auto [name, added] = names.try_emplace(cust);
             if (added) name->second = fL.Text() + QLatin1String(", ") + fF.Text();
             grid.setTextMatrix(r, 4, name->second);
         } else {
@@ -79,9 +80,8 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
             grid.setTextMatrix(r, 4, fL.Text() + QLatin1String(", ") + fF.Text());
         }
         // A Null part counts as nothing, as TotalOfValues counts it.
-        const vb::Variant discount = fDisc.Value();
-        grid.setNumberMatrix(r, 5, Invoice::TotalOf(fCharge.Amount(), discount.isNull() ? 0.0 : vb::CDbl(discount),
-                                                    fShip.Amount(), fInt.Amount(), fTax.Amount()).raw());
+        grid.setNumberMatrix(r, 5, Invoice::TotalOf(fCharge.Amount(), fDisc.Number(), fShip.Amount(), fInt.Amount(),
+                                                    fTax.Amount()).raw());
         grid.setTextMatrix(r, 6, fDesc.Text());
         list->MoveNext();
         return true;
