@@ -210,9 +210,9 @@ void GL::SetPayments() {
         g.setColDataType(colClr, controls::flexDTBoolean);
         // Keys, dates, amounts and balances are kept as numbers and formatted
         // only where read or shown.
-        g.setColNumberFormat(colBalance, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
-        g.setColNumberFormat(colKey, [](int64_t n) { return QString::number(n); });
-        g.setColNumberFormat(colDate, [](int64_t serial) { return vb::DateToText(vb::Date(std::bit_cast<double>(serial))); });
+        g.setColNumberFormat(colBalance, controls::cellformat::Money);
+        g.setColNumberFormat(colKey, controls::cellformat::Whole);
+        g.setColNumberFormat(colDate, controls::cellformat::Day);
         for (const int c : {colPayment, colDeposit})
             g.setColNumberFormat(c, [](int64_t raw) { return amountText(vb::Currency::fromRaw(raw)); });
 

@@ -33,11 +33,10 @@ controls::FlexGrid& prepareGrid() {
     for (int c = 0; c < 7; ++c) grid.setColWidth(c, widths[c]);
     // Dates, numbers and charges are kept as numbers and made text only
     // where a cell is read or painted: a list of every invoice shows a page.
-    grid.setColNumberFormat(0, [](int64_t serial) { return vb::DateToText(vb::Date(std::bit_cast<double>(serial))); });
-    const auto whole = [](int64_t n) { return QString::number(n); };
-    grid.setColNumberFormat(1, whole);
-    grid.setColNumberFormat(2, whole);
-    grid.setColNumberFormat(5, [](int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); });
+    grid.setColNumberFormat(0, controls::cellformat::Day);
+    grid.setColNumberFormat(1, controls::cellformat::Whole);
+    grid.setColNumberFormat(2, controls::cellformat::Whole);
+    grid.setColNumberFormat(5, controls::cellformat::Money);
     return grid;
 }
 

@@ -1,6 +1,7 @@
 #include "controls/FlexGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "controls/Keys.h"
 #include "forms/Focus.h"
 #include "forms/Twips.h"
+#include "vb/Conv.h"
 #include "vb/ErrorTrap.h"
 #include "vb/RuntimeError.h"
 
@@ -1384,5 +1386,11 @@ void FlexGrid::paintEvent(QPaintEvent*) {
     for (int r = first; r <= last; ++r) paintRow(r, rh * (1 + r - first));
     paintRow(0, 0);
 }
+
+namespace cellformat {
+QString Day(int64_t serialBits) { return vb::DateToText(vb::Date(std::bit_cast<double>(serialBits))); }
+QString Whole(int64_t n) { return QString::number(n); }
+QString Money(int64_t raw) { return vb::FormatCurrency(vb::Currency::fromRaw(raw)); }
+} // namespace cellformat
 
 } // namespace controls

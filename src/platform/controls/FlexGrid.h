@@ -399,4 +399,12 @@ private:
     bool committingPick_ = false;
 };
 
+// Number-cell formats the lists share: a day kept as its serial's bits
+// (std::bit_cast), a whole number, an amount kept as its raw ten-thousandths.
+namespace cellformat {
+QString Day(int64_t serialBits);
+QString Whole(int64_t n);
+QString Money(int64_t raw);
+} // namespace cellformat
+
 } // namespace controls
