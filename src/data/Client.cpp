@@ -68,6 +68,34 @@ const QString& schemaClientBals() {
     return view;
 }
 
+// The schema's ClientBals as the rows of the clients numbered ?1 to ?2, in
+// number order, named as ClientBals() lists them, with the day after today
+// bound as ?3, so parts read at the same time agree on the day. Empty when
+// the schema's text no longer has the places it is cut at.
+const QString& splitClientBals() {
+    static const QString sql = [] {
+        QString v = schemaClientBals();
+        const QString head = QStringLiteral("CREATE VIEW ClientBals AS");
+        const QString tomorrow = QStringLiteral("datetime('now','localtime','start of day','+1 day')");
+        const QString invoices = QStringLiteral("WHERE +i.Date > ");
+        const QString payments = QStringLiteral("FROM tb_Receive\n  WHERE ");
+        const QString clients = QStringLiteral("LEFT JOIN Paid p ON p.CustNum = c.CustNum ");
+        const QString shown = QStringLiteral("SELECT CustNum, Fullname, B / 10000.0 AS Balance FROM Shown\nWHERE B >= 50");
+        if (!v.startsWith(head) || v.count(tomorrow) != 2 || v.count(invoices) != 1 || v.count(payments) != 1 ||
+            v.count(clients) != 1 || v.count(shown) != 1)
+            return QString();
+        v.remove(0, head.size());
+        v.replace(tomorrow, QStringLiteral("?3"));
+        v.replace(invoices, QStringLiteral("WHERE +i.CustNum BETWEEN ?1 AND ?2 AND +i.Date > "));
+        v.replace(payments, payments + QStringLiteral("+CustNum BETWEEN ?1 AND ?2 AND "));
+        v.replace(clients, clients + QStringLiteral("WHERE c.CustNum BETWEEN ?1 AND ?2 "));
+        v.replace(shown, QStringLiteral("SELECT CustNum AS CustNum, Fullname AS FullName, B / 10000.0 AS Bal FROM Shown\n"
+                                        "WHERE B >= 50 ORDER BY CustNum"));
+        return v;
+    }();
+    return sql;
+}
+
 // Whether a stored ClientBals is one this program made before: a form that
 // counted tomorrow's rows (every one compared with "<="), or, to the letter,
 // the form that nested each rounding level inside the next or the one that
@@ -261,29 +289,44 @@ WHERE B >= 50)SQL");
     return view;
 }
 
-void Client::MendClientBalsView() {
+bool Client::MendClientBalsView() {
     // Files made by an earlier version keep the view it made (one counting
     // tomorrow's rows, one working out each invoice's line sum dozens of
     // times, or one writing every invoice out level by level); it is replaced
     // by the schema's in one transaction. A file that
     // cannot be written now keeps it until a later read can; any other view
     // of that name is left alone.
+    bool schemas = false;
     vb::IgnoreErrors([&] {
         auto r = Read(QStringLiteral("select sql from sqlite_master where type = 'view' and name = 'ClientBals'"));
         const QString stored = r->Eof() ? QString() : r->Fields("sql").Value().str();
         r->Close();
-        if (!isFormerClientBals(stored) || schemaClientBals().isEmpty()) return;
+        schemas = !stored.isEmpty() && stored == schemaClientBals();
+        if (schemas || !isFormerClientBals(stored) || schemaClientBals().isEmpty()) return;
         ado::Transaction t(*cn);
         cn->Execute(QStringLiteral("DROP VIEW ClientBals"));
         cn->Execute(schemaClientBals());
         t.Commit();
+        schemas = true;
     });
+    return schemas;
 }
 
 ado::RecordsetPtr Client::ClientBals() {
     ado::RecordsetPtr result;
-    MendClientBalsView();
+    const bool schemas = MendClientBalsView();
     Trap("ClientBals", [&] {
+        // The schema's own view is read in parts at once, by client number;
+        // a view of the user's own is read as it stands.
+        if (schemas && !splitClientBals().isEmpty()) {
+            rs = std::make_shared<ado::Recordset>();
+            rs->OpenSplit(splitClientBals(),
+                          QStringLiteral("SELECT min(CustNum), max(CustNum), "
+                                         "datetime('now','localtime','start of day','+1 day') FROM tb_Client"),
+                          cn, "FullName");
+            result = rs;
+            return;
+        }
         result = List(QStringLiteral("SELECT ClientBals.CustNum as CustNum, ClientBals.Fullname AS FullName, "
                                      "ClientBals.Balance as Bal ") +
                       QStringLiteral("FROM ClientBals order by ClientBals.Fullname "));

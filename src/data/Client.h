@@ -107,8 +107,8 @@ private:
     void blank();
     void setValues(const Values& v);
     // Brings the ClientBals view of a file made by an earlier version up to
-    // the current one.
-    void MendClientBalsView();
+    // the current one; true when the file's view is then the schema's.
+    bool MendClientBalsView();
     // Invoices dated after this count towards a balance.
     static inline const vb::Date kEarliestInvoice = vb::Date::fromYmd(1981, 1, 1);
     vb::Currency balanceOf(int32_t CustNum, const vb::Date& AsOf, ado::Recordset& invoices, Invoice& inv);

@@ -13,6 +13,7 @@
 #include "data/DataIndexes.h"
 #include "data/Globals.h"
 #include "data/Invoice.h"
+#include "ado/Recordset.h"
 #include "support/TestEnv.h"
 #include "vb/Conv.h"
 #include "vb/MsgBox.h"
@@ -28,6 +29,21 @@ QString day(int offset, const char* time = "00:00:00") {
 }
 
 vb::Currency cur(const char* s) { return vb::Currency::fromDouble(QLocale::c().toDouble(QString::fromLatin1(s))); }
+
+// Even a test's small file is read in three parts at once.
+struct SplitReads {
+    SplitReads() { ado::Recordset::SetSplitting(0, 3); }
+    ~SplitReads() { ado::Recordset::SetSplitting(8LL << 20); }
+};
+
+// Every row's values, with the kind of each.
+QStringList rowsOf(ado::Recordset& rs) {
+    QStringList out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        for (int i = 0; i < rs.Fields().Count(); ++i)
+            out << QStringLiteral("%1:%2").arg(int(rs.Fields(i).Value().type())).arg(rs.Fields(i).Value().str());
+    return out;
+}
 
 } // namespace
 
@@ -81,7 +97,8 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
     ProgramFolder f;
     f.exec("INSERT INTO tb_Client (CustNum, Lname, Fname) VALUES "
            "(1001, 'zed', 'Z'), (1002, 'Adams', 'Ann'), (1003, 'adams', 'al'), (1004, 'Even', 'Steven'),"
-           " (1005, 'Paid', 'Up'), (1006, 'Nully', NULL), (1007, 'Old', 'Timer'), (1008, 'Future', 'Only')");
+           " (1005, 'Paid', 'Up'), (1006, 'Nully', NULL), (1007, 'Old', 'Timer'), (1008, 'Future', 'Only'),"
+           " (1009, 'ZED', 'z')");
     f.exec(QStringLiteral(
         "INSERT INTO tb_Invoice (InvoiceNum, CustNum, [Date], discount, tax, shippingcharge, interest) VALUES "
         "(2001, 1001, '%1', 0, 0, 0, 0),"          // 10
@@ -92,7 +109,8 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
         "(2006, 1006, '%1', 0, 0, 0.0001, 0),"
         "(2007, 1007, '1981-01-01 00:00:00', 0, 0, 99, 0),"   // never counts
         "(2008, 1008, '%3', 0, 0, 99, 0),"         // tomorrow: not yet
-        "(2009, 9999, '%1', 0, 0, 99, 0)")         // no client row
+        "(2009, 9999, '%1', 0, 0, 99, 0),"         // no client row
+        "(2010, 1009, '%1', 0, 0, 7, 0)")          // the same name as 1001's, told apart by number
                .arg(day(0, "23:59:59"), day(-400, "13:14:15"), day(1)));
     f.exec("INSERT INTO tb_trans (TransNum, InvoiceNum, Amount) VALUES (5001, 2001, 4), (5002, 2001, 6), (5003, 2002, 100)");
     f.exec(QStringLiteral("INSERT INTO tb_Receive (TransNum, CustNum, [Date], Amount) VALUES "
@@ -102,6 +120,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
     // Files of earlier versions, whose view counted tomorrow's rows, nested
     // its rounding levels or stored them: the first read replaces it by the schema's.
     const QString view = f.scalar("select sql from sqlite_master where name = 'ClientBals'");
+    const SplitReads split;
     Client c;
     c.InitAccess(f.path() + "\\Vantrel.mdb");
     c.OpenCn();
@@ -117,7 +136,8 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
                        .arg(rs->Fields("FullName").Value().str())
                        .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
         // 1006 owes 0.0001, which shows as nothing owed.
-        EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10"})) << former.toStdString();
+        EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10", "1009 ZED, z 7"}))
+            << former.toStdString();
     }
 
     // The view and the member agree client by client.
@@ -179,6 +199,16 @@ TEST(Schema, ClientBalsAgreesWithClientBalForEveryClient) {
         f.exec("DROP VIEW IF EXISTS Former; " + QString(former).replace("VIEW ClientBals", "VIEW Former"));
         EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM ClientBals)) + "
                            "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Former))"), "0");
+    }
+    // Read in parts at once, the list is the view's as one statement reads it.
+    auto plain = std::make_shared<ado::Connection>();
+    plain->OpenFile(f.path() + "/Vantrel.mdb");
+    ado::Recordset whole;
+    whole.Open("SELECT ClientBals.CustNum as CustNum, ClientBals.Fullname AS FullName, ClientBals.Balance as Bal "
+               "FROM ClientBals order by ClientBals.Fullname", plain);
+    {
+        const SplitReads split;
+        EXPECT_EQ(rowsOf(*client.ClientBals()), rowsOf(whole));
     }
     QMap<int, vb::Currency> listed;
     for (auto rs = client.ClientBals(); !rs->Eof(); rs->MoveNext())

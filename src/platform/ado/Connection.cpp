@@ -22,6 +22,11 @@ namespace ado {
 
 namespace {
 
+// The engine counts every allocation under one lock for the whole process,
+// which reads running at once on several handles would queue on; nothing
+// here reads the count. Set before the engine's first use.
+[[maybe_unused]] const int kNoAllocationCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 // Open handles by file, so compaction and restore can refuse a file in use.
 // Never destroyed: shared data-access instances that live until the process
 // ends close their connections after every ordinary static is gone.

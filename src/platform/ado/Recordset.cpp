@@ -4,7 +4,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <sqlite3.h>
+#include <QFileInfo>
 #include <QStringList>
 #include "ado/JetSql.h"
 #include "ado/SqliteStatement.h"
@@ -186,6 +189,51 @@ struct RowStore {
     int found(size_t i) const {
         next = i + 1 == cols.size() ? 0 : i + 1;
         return static_cast<int>(i);
+    }
+
+    // The columns of a prepared statement, from its column first on.
+    void addColumnsOf(sqlite3_stmt* s, int first) {
+        const int total = sqlite3_column_count(s);
+        for (int i = first; i < total; ++i) {
+            const char* origin = sqlite3_column_origin_name(s, i);
+            addColumn(QByteArray(sqlite3_column_name(s, i)), typeFromDecl(sqlite3_column_decltype(s, i)), 0,
+                      origin ? QByteArray(origin) : QByteArray());
+        }
+        cells.reserve(cols.size() * 8);
+    }
+
+    // The statement's current row, from its column first on.
+    void addRow(sqlite3_stmt* s, int first) {
+        const int total = sqlite3_column_count(s);
+        for (int i = first; i < total; ++i) {
+            Cell c;
+            c.len = 0;
+            // One call into the statement per cell (each takes the
+            // connection's lock); the value is read on this thread only,
+            // before the next step.
+            sqlite3_value* v = sqlite3_column_value(s, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                c.kind = cInt;
+                c.i = sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                c.kind = cReal;
+                c.d = sqlite3_value_double(v);
+                break;
+            case SQLITE_NULL:
+                c = nullCell();
+                break;
+            default: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int n = sqlite3_value_bytes(v);
+                c = textCell(p ? p : "", static_cast<size_t>(n));
+                break;
+            }
+            }
+            cells.push_back(c);
+        }
+        ++rows;
     }
 
     Cell textCell(const char* p, size_t n) {
@@ -709,51 +757,231 @@ void Recordset::openQuery(const QString& sql, const ConnectionPtr& cn, const std
 
     auto store = std::make_shared<RowStore>();
     const int first = withRowid ? 1 : 0;
-    for (int i = first; i < total; ++i) {
-        const char* origin = sqlite3_column_origin_name(s, i);
-        store->addColumn(QByteArray(sqlite3_column_name(s, i)), typeFromDecl(sqlite3_column_decltype(s, i)), 0,
-                         origin ? QByteArray(origin) : QByteArray());
-    }
+    store->addColumnsOf(s, first);
     if (withRowid) store->table = QByteArray(sqlite3_column_table_name(s, 1));
-    const int ncols = total - first;
-    store->cells.reserve(static_cast<size_t>(ncols) * 8);
 
     while (st->step()) {
         if (withRowid) store->rowids.push_back(sqlite3_column_int64(s, 0));
-        for (int i = first; i < total; ++i) {
-            Cell c;
-            c.len = 0;
-            // One call into the statement per cell (each takes the
-            // connection's lock); the value is read on this thread only,
-            // before the next step.
-            sqlite3_value* v = sqlite3_column_value(s, i);
-            switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER:
-                c.kind = cInt;
-                c.i = sqlite3_value_int64(v);
-                break;
-            case SQLITE_FLOAT:
-                c.kind = cReal;
-                c.d = sqlite3_value_double(v);
-                break;
-            case SQLITE_NULL:
-                c = nullCell();
-                break;
-            default: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                const int n = sqlite3_value_bytes(v);
-                c = store->textCell(p ? p : "", static_cast<size_t>(n));
-                break;
-            }
-            }
-            store->cells.push_back(c);
-        }
-        ++store->rows;
+        store->addRow(s, first);
     }
     st->finalize();
 
     store_ = std::move(store);
     if (withRowid) updateCn_ = cn;
+    open_ = true;
+}
+
+namespace {
+
+struct Splitting {
+    long long minimumBytes = 8LL << 20;
+    int parts = 0;
+};
+Splitting& splitting() {
+    static Splitting s;
+    return s;
+}
+
+// How many parts a read of the file at path is split into.
+int partsFor(const QString& path) {
+    const Splitting& s = splitting();
+    if (QFileInfo(path).size() < s.minimumBytes) return 1;
+    if (s.parts > 0) return s.parts;
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+// One part of a split read: its statement, prepared and bound on the
+// calling thread, is stepped on a thread of its own.
+struct Part {
+    sqlite3_stmt* st = nullptr;
+    RowStore store;
+    int rc = SQLITE_OK;
+    Part() = default;
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+    ~Part() { sqlite3_finalize(st); }
+    void read() {
+        try {
+            store.addColumnsOf(st, 0);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) store.addRow(st, 0);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        } catch (...) {
+            rc = SQLITE_NOMEM;
+        }
+    }
+};
+
+// NOCASE as the engine has it: ASCII letters folded, then the shorter first;
+// Null before numbers before texts.
+int compareNoCase(const RowStore& s, const Cell& a, const Cell& b) {
+    auto rank = [](const Cell& c) { return c.kind == cNull ? 0 : (c.kind == cText ? 2 : 1); };
+    if (rank(a) != rank(b)) return rank(a) - rank(b);
+    if (rank(a) == 1) {
+        const double x = a.kind == cInt ? double(a.i) : a.d, y = b.kind == cInt ? double(b.i) : b.d;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (rank(a) == 0) return 0;
+    const int r = sqlite3_strnicmp(s.text.data() + a.i, s.text.data() + b.i, int(std::min(a.len, b.len)));
+    return r != 0 ? r : int(a.len) - int(b.len);
+}
+
+} // namespace
+
+void Recordset::SetSplitting(long long minimumFileBytes, int parts) {
+    splitting() = {minimumFileBytes, parts};
+}
+
+void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const ConnectionPtr& cn,
+                          const char* orderNoCase) {
+    if (open_) vb::Raise(vb::err::ObjectOpen);
+    if (!cn) vb::Raise(vb::err::ConnectionUnusable);
+    Source = sqliteSql;
+    ActiveConnection = cn;
+    order_.clear();
+    sort_.clear();
+    pos_ = 0;
+    pendingNew_ = false;
+    edits_.reset();
+    updateCn_.reset();
+    sqlite3* db = cn->Handle();
+
+    // The span is read in a read transaction of this connection, kept until
+    // every part is read: no other program's save can land in between.
+    const bool began = sqlite3_get_autocommit(db) != 0;
+    if (began && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite::RaiseEngine(db, sqlite3_errcode(db), false);
+    struct EndRead {
+        sqlite3* db;
+        bool began;
+        ~EndRead() { if (began) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    } endRead{db, began};
+
+    sqlite::Statement spanSt(db, span.toUtf8(), sqlite::Statement::Cached{});
+    int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
+    std::vector<sqlite3_value*> fixed;
+    struct FreeValues {
+        std::vector<sqlite3_value*>& v;
+        ~FreeValues() { for (sqlite3_value* x : v) sqlite3_value_free(x); }
+    } freeValues{fixed};
+    int parts = 1;
+    if (spanSt.step()) {
+        sqlite3_stmt* s = spanSt.get();
+        const int n = sqlite3_column_count(s);
+        for (int i = 2; i < n; ++i) fixed.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+        if (n >= 2 && sqlite3_column_type(s, 0) == SQLITE_INTEGER && sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
+            low = sqlite3_column_int64(s, 0);
+            high = sqlite3_column_int64(s, 1);
+            parts = partsFor(cn->FilePath());
+            if (high < low || uint64_t(high) - uint64_t(low) < uint64_t(parts)) parts = 1;
+        }
+    }
+    spanSt.finalize();
+    const QByteArray sql = sqliteSql.toUtf8();
+    auto bindFixed = [&](sqlite3_stmt* s) {
+        for (size_t k = 0; k < fixed.size(); ++k) sqlite3_bind_value(s, int(k) + 3, fixed[k]);
+    };
+    // What this connection has written and not committed, no other handle sees.
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) parts = 1;
+
+    // Handles of the same file for the other parts; each goes back to the
+    // pool, with its busy handler, once every statement on it is finished.
+    struct Helpers {
+        std::vector<ConnectionPtr> list;
+        ~Helpers() {
+            for (const ConnectionPtr& h : list) {
+                sqlite3_busy_handler(h->Handle(), &sqlite::WaitWhileBusy, nullptr);
+                h->Close();
+            }
+        }
+    } helpers;
+    if (parts > 1) {
+        try {
+            const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+            for (int k = 1; k < parts; ++k) {
+                auto h = std::make_shared<Connection>();
+                h->OpenFile(cn->FilePath(), readOnly);
+                // A helper never waits, nor asks, on its own thread.
+                sqlite3_busy_handler(h->Handle(), nullptr, nullptr);
+                helpers.list.push_back(std::move(h));
+            }
+        } catch (const vb::RuntimeError&) {
+            parts = 1;
+        }
+    }
+
+    bool whole = true;
+    std::vector<Part> split(static_cast<size_t>(parts > 1 ? parts : 0));
+    if (parts > 1) {
+        // Parts of equal key width; the first and last reach to the ends.
+        const uint64_t width = (uint64_t(high) - uint64_t(low)) / uint64_t(parts) + 1;
+        bool prepared = true;
+        for (int k = 0; k < parts && prepared; ++k) {
+            sqlite3* on = k == 0 ? db : helpers.list[size_t(k) - 1]->Handle();
+            Part& p = split[size_t(k)];
+            prepared = sqlite3_prepare_v2(on, sql.constData(), int(sql.size()), &p.st, nullptr) == SQLITE_OK;
+            if (!prepared) break;
+            const int64_t from = k == 0 ? std::numeric_limits<int64_t>::min()
+                                        : int64_t(uint64_t(low) + width * uint64_t(k));
+            const int64_t to = k == parts - 1 ? std::numeric_limits<int64_t>::max()
+                                              : int64_t(uint64_t(low) + width * uint64_t(k + 1) - 1);
+            sqlite3_bind_int64(p.st, 1, from);
+            sqlite3_bind_int64(p.st, 2, to);
+            bindFixed(p.st);
+        }
+        if (prepared) {
+            std::vector<std::thread> threads;
+            try {
+                for (size_t k = 1; k < split.size(); ++k) threads.emplace_back([&p = split[k]] { p.read(); });
+            } catch (const std::system_error&) {
+                // No thread to spare: the parts left are read here.
+            }
+            for (size_t k = threads.size() + 1; k < split.size(); ++k) split[k].read();
+            split[0].read();
+            for (std::thread& t : threads) t.join();
+            whole = !std::all_of(split.begin(), split.end(), [](const Part& p) { return p.rc == SQLITE_OK; });
+        }
+    }
+
+    auto store = std::make_shared<RowStore>();
+    if (whole) {
+        // One piece on this connection, its failures raised as any read's.
+        sqlite::Statement st(db, sql, sqlite::Statement::Cached{});
+        st.bindInt64(1, std::numeric_limits<int64_t>::min());
+        st.bindInt64(2, std::numeric_limits<int64_t>::max());
+        bindFixed(st.get());
+        store->addColumnsOf(st.get(), 0);
+        while (st.step()) store->addRow(st.get(), 0);
+        st.finalize();
+    } else {
+        store->cols = std::move(split[0].store.cols);
+        for (Part& p : split) {
+            const int64_t base = int64_t(store->text.size());
+            store->text += p.store.text;
+            for (Cell c : p.store.cells) {
+                if (c.kind == cText) c.i += base;
+                store->cells.push_back(c);
+            }
+            store->rows += p.store.rows;
+        }
+    }
+
+    if (orderNoCase && store->rows > 1) {
+        const int col = store->find(orderNoCase);
+        if (col < 0) vb::Raise(vb::err::ItemNotFound);
+        std::vector<int> order(static_cast<size_t>(store->rows));
+        for (int r = 0; r < store->rows; ++r) order[size_t(r)] = r;
+        const RowStore& s = *store;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return compareNoCase(s, s.at(a, col), s.at(b, col)) < 0; });
+        std::vector<Cell> cells;
+        cells.reserve(store->cells.size());
+        const size_t width = store->cols.size();
+        for (int r : order)
+            cells.insert(cells.end(), store->cells.begin() + std::ptrdiff_t(size_t(r) * width),
+                         store->cells.begin() + std::ptrdiff_t(size_t(r + 1) * width));
+        store->cells = std::move(cells);
+    }
+    store_ = std::move(store);
     open_ = true;
 }
 
