@@ -1,4 +1,5 @@
 #include "data/DataAccess.h"
+#include "ado/JetSql.h"
 #include <algorithm>
 #include <limits>
 #include "vb/Conv.h"
@@ -59,6 +60,15 @@ ado::RecordsetPtr DataAccess::List(const QString& sql) {
     rs->CursorType = ado::adOpenForwardOnly;
     rs->Source = sql;
     rs->Open();
+    rs->ActiveConnection = nullptr;
+    return rs;
+}
+
+ado::RecordsetPtr DataAccess::ListSplit(const QString& sql, const QString& span, const char* orderNoCase,
+                                        bool keysDescending) {
+    rs = std::make_shared<ado::Recordset>();
+    rs->CursorLocation = ado::adUseClient;
+    rs->OpenSplit(ado::JetToSqlite(sql), ado::JetToSqlite(span), cn, orderNoCase, keysDescending);
     rs->ActiveConnection = nullptr;
     return rs;
 }

@@ -112,6 +112,11 @@ protected:
 
     // List idiom: a detached snapshot, also kept in rs.
     ado::RecordsetPtr List(const QString& sql);
+    // A long list read in parts at once by a key (see Recordset::OpenSplit):
+    // sql limits the key to ?1 through ?2; span reads the least and greatest
+    // key, then the values bound from ?3 on. Also kept in rs.
+    ado::RecordsetPtr ListSplit(const QString& sql, const QString& span, const char* orderNoCase = nullptr,
+                                bool keysDescending = false);
     // Single-row / connected read: an open, read-only snapshot on cn.
     ado::RecordsetPtr Read(const QString& sql);
     // A snapshot on cn with lock type 3 whose fields can be updated in place.

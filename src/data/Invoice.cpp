@@ -143,14 +143,17 @@ ado::RecordsetPtr Invoice::GetAllInvoices(vb::Date SinceDate) {
         // index: "+ 0" keeps the engine from walking the numbers up to it):
         // the list walks the numbers down to that one instead of every
         // invoice on file. The date test still decides which are listed.
+        // A long list is read in parts of the numbers at once.
         const ado::DayRange period = ado::DayRange::After(SinceDate);
+        const QString first = QStringLiteral("(SELECT Min(First.InvoiceNum + 0) FROM tb_Invoice AS First WHERE ") +
+                              period.Sql(QStringLiteral("First.[Date]")) + QStringLiteral(")");
         const QString sql = QString::fromLatin1(kInvoiceSelect) + QString::fromLatin1(kInvoiceFrom) +
                             period.Sql(QStringLiteral("tb_invoice.date")) +
-                            QStringLiteral(" and tb_Invoice.InvoiceNum >= (SELECT Min(First.InvoiceNum + 0) FROM "
-                                           "tb_Invoice AS First WHERE ") +
-                            period.Sql(QStringLiteral("First.[Date]")) +
-                            QStringLiteral(") order by tb_Invoice.InvoiceNum desc;");
-        result = List(sql);
+                            QStringLiteral(" and tb_Invoice.InvoiceNum >= ") + first +
+                            QStringLiteral(" and tb_Invoice.InvoiceNum BETWEEN ?1 AND ?2"
+                                           " order by tb_Invoice.InvoiceNum desc;");
+        result = ListSplit(sql, QStringLiteral("SELECT ") + first + QStringLiteral(", Max(InvoiceNum) FROM tb_Invoice"),
+                           nullptr, true);
     });
     return result;
 }

@@ -772,6 +772,10 @@ TEST(InvoiceLists, TheDaysAfterTheSinceDateHighestFirstWithoutLinesAndWithoutOrp
 
     auto all = o.inv.GetAllInvoices(since);
     EXPECT_EQ(column(all, "InvoiceNum"), std::vector<int>({2005, 2003, 1999}));
+    {
+        const testsupport::SplitReads split;   // read in parts of the numbers, highest part first
+        EXPECT_EQ(column(o.inv.GetAllInvoices(since), "InvoiceNum"), std::vector<int>({2005, 2003, 1999}));
+    }
     all->MoveFirst();
     EXPECT_TRUE(all->Fields("Charge").Value().isNull());
     all->MoveNext();

@@ -20,6 +20,7 @@
 
 using testsupport::ProgramFolder;
 using testsupport::ScriptedMsgBox;
+using testsupport::SplitReads;
 
 namespace {
 
@@ -29,12 +30,6 @@ QString day(int offset, const char* time = "00:00:00") {
 }
 
 vb::Currency cur(const char* s) { return vb::Currency::fromDouble(QLocale::c().toDouble(QString::fromLatin1(s))); }
-
-// Even a test's small file is read in three parts at once.
-struct SplitReads {
-    SplitReads() { ado::Recordset::SetSplitting(0, 3); }
-    ~SplitReads() { ado::Recordset::SetSplitting(8LL << 20); }
-};
 
 // Every row's values, with the kind of each.
 QStringList rowsOf(ado::Recordset& rs) {

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "ado/Recordset.h"
 #include "ado/Connection.h"
 #include <csignal>
 #include <sqlite3.h>
@@ -174,6 +175,9 @@ QString ProgramFolder::scalar(const QString& sql) const {
     if (rows.empty() || rows[0].isEmpty()) return QString();
     return rows[0][0];
 }
+
+SplitReads::SplitReads() { ado::Recordset::SetSplitting(0, 3); }
+SplitReads::~SplitReads() { ado::Recordset::SetSplitting(); }
 
 PinnedClock::PinnedClock(const QDateTime& now) {
     vb::setClock([now] { return now; });

@@ -105,6 +105,12 @@ public:
     ~PinnedClock();
 };
 
+// Long reads split into three parts even on a test's small file, for a scope.
+struct SplitReads {
+    SplitReads();
+    ~SplitReads();
+};
+
 // No file of this process may grow past bytes (a full disk) for a scope.
 struct DiskRoom {
     explicit DiskRoom(long bytes);

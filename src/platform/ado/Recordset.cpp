@@ -774,7 +774,7 @@ void Recordset::openQuery(const QString& sql, const ConnectionPtr& cn, const std
 namespace {
 
 struct Splitting {
-    long long minimumBytes = 8LL << 20;
+    long long minimumBytes = Recordset::kSplitFileBytes;
     int parts = 0;
 };
 Splitting& splitting() {
@@ -832,7 +832,7 @@ void Recordset::SetSplitting(long long minimumFileBytes, int parts) {
 }
 
 void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const ConnectionPtr& cn,
-                          const char* orderNoCase) {
+                          const char* orderNoCase, bool keysDescending) {
     if (open_) vb::Raise(vb::err::ObjectOpen);
     if (!cn) vb::Raise(vb::err::ConnectionUnusable);
     Source = sqliteSql;
@@ -954,7 +954,12 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
         st.finalize();
     } else {
         store->cols = std::move(split[0].store.cols);
-        for (Part& p : split) {
+        size_t cells = 0, bytes = 0;
+        for (const Part& p : split) cells += p.store.cells.size(), bytes += p.store.text.size();
+        store->cells.reserve(cells);
+        store->text.reserve(bytes);
+        for (size_t k = 0; k < split.size(); ++k) {
+            const Part& p = split[keysDescending ? split.size() - 1 - k : k];
             const int64_t base = int64_t(store->text.size());
             store->text += p.store.text;
             for (Cell c : p.store.cells) {

@@ -81,16 +81,19 @@ public:
     // its own. span is a SELECT of one row run first: the least and greatest
     // key, then the values bound as ?3 on, so every part reads with the same
     // ones (a day worked out from the clock, above all). The parts' rows are
-    // kept in key order, then ordered by the text column orderNoCase, when
-    // given, as COLLATE NOCASE orders it (equal texts keep their order).
+    // kept in key order (from the greatest keys down when keysDescending, for
+    // a statement ordered by its key descending), then ordered by the text
+    // column orderNoCase, when given, as COLLATE NOCASE orders it (equal
+    // texts keep their order).
     // Every part reads the one state of the file: this connection holds its
     // shared lock throughout. A small file, a transaction that writes, a
     // single core or a part that fails read it on cn alone, in one piece.
     void OpenSplit(const QString& sqliteSql, const QString& span, const ConnectionPtr& cn,
-                   const char* orderNoCase = nullptr);
+                   const char* orderNoCase = nullptr, bool keysDescending = false);
     // From what file size reads are split, and into how many parts (0: by
     // the machine's cores, at most four); tests split their small files.
-    static void SetSplitting(long long minimumFileBytes, int parts = 0);
+    static constexpr long long kSplitFileBytes = 8LL << 20;
+    static void SetSplitting(long long minimumFileBytes = kSplitFileBytes, int parts = 0);
     void Close();                                   // no-op when closed
     int State() const;
 

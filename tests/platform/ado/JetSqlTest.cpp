@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Table, JetRewrite, ::testing::Values(
     // Quoted and bracketed content passes untouched
     Rewrite{"select 'it''s & #1# true isnull(' as x, [a&b] from t", "select 'it''s & #1# true isnull(' as x, [a&b] from t"},
     Rewrite{"insert into t values ('a;b', 'DELETE * FROM x', '#bad#')", "insert into t values ('a;b', 'DELETE * FROM x', '#bad#')"},
+    // Numbered parameters pass as written
+    Rewrite{"where n BETWEEN ?1 AND ?2 and d < ?3", "where n BETWEEN ?1 AND ?2 and d < ?3"},
     // A trailing ';' is allowed
     Rewrite{"select 1;  ", "select 1"},
     // Numbers keep their own form
