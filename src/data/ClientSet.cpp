@@ -79,14 +79,17 @@ bool ClientSet::Statements(const std::vector<int32_t>& clients, const vb::Date& 
         {
             // Every dated invoice, for the opening balance and the rows, by
             // number. A large share of the clients: every invoice walked in
-            // its number order and tested against the list, with no sort; a
-            // few: their invoices found through the client index, then sorted.
+            // its number order and tested against the list, with no sort, in
+            // parts of the numbers at once; a few: their invoices found
+            // through the client index, then sorted.
             const QString where = QStringLiteral("i.CustNum in ") + in + QStringLiteral(" and not isnull(i.[date])");
             const ado::RecordsetPtr r =
-                List(ManyOfAll(clients.size())
-                         ? Invoice::LineSumsSql(QLatin1Char('+') + where + QStringLiteral(" order by i.InvoiceNum"),
-                                                false, &since)
-                         : Invoice::LineSumsByNumberSql(where, &since));
+                ManyOfAll(clients.size())
+                    ? ListSplit(Invoice::LineSumsSql(QStringLiteral("i.InvoiceNum BETWEEN ?1 AND ?2 and +") + where +
+                                                         QStringLiteral(" order by i.InvoiceNum"),
+                                                     false, &since),
+                                QStringLiteral("select min(InvoiceNum), max(InvoiceNum) from tb_Invoice"))
+                    : List(Invoice::LineSumsByNumberSql(where, &since));
             const ado::Field num = r->Fields("CustNum"), date = r->Fields("InvoiceDate"),
                              description = r->Fields("description");
             const Invoice::TotalColumns parts(*r);

@@ -204,6 +204,7 @@ TEST_F(PrtBillingTest, ClientWithNothingAfterTheStartGetsTheStartingRowAlone) {
 // Every listed client gets a statement on a page of its own, in the list's
 // order; the last one is left in CurrentCustNum.
 TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
+    const testsupport::SplitReads split;   // the list and the invoices read in parts at once
     companyRecord();
     billedClient(1001, "Cy", "Brown");
     billedClient(1002, "Al", "Adams");

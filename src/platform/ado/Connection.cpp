@@ -124,7 +124,9 @@ struct Parked {
     QString path, key;   // as opened, and its in-use key
 };
 
-constexpr size_t kPoolSize = 4;
+// Room for a window's two connections and the three helpers a long read
+// is split over, each keeping the pages it read.
+constexpr size_t kPoolSize = 6;
 
 // Never destroyed, like the registry: handles are parked by connections
 // that close after every ordinary static is gone.
