@@ -55,18 +55,22 @@ ado::RecordsetPtr Reports::rsInventorySales() {
     Trap("rsInventorySales", [&] {
         // The period's lines are summed by item first, so the inventory and
         // category rows are joined once per item, not once per line; items
-        // come in item order, as the grouping by item gave them.
-        result = List(
+        // come in item order, as the grouping by item gave them. Sorting the
+        // lines by item is most of the work: it is shared out in parts of
+        // the item numbers read at once ("+" keeps the lines taken as the
+        // invoices give them, so each item's lines add up in the same order).
+        result = ListSplit(
             QStringLiteral("SELECT tb_Inventory.ItemNum as ItemNum, tb_InvCategories.Description as Category, "
                            "tb_Inventory.Description as Description, Sold.Qty AS Qty, Sold.TotalSales AS TotalSales "
                            "FROM ((SELECT tb_trans.ItemNum AS ItemNum, Sum(tb_trans.Qty) AS Qty, "
                            "Sum(tb_trans.Amount) AS TotalSales "
                            "FROM tb_trans INNER JOIN tb_Invoice ON tb_trans.InvoiceNum = tb_Invoice.InvoiceNum "
                            "where ") + Period(QStringLiteral("tb_Invoice.Date")) +
-            QStringLiteral(" GROUP BY tb_trans.ItemNum) AS Sold "
-                           "INNER JOIN tb_Inventory ON Sold.ItemNum = tb_Inventory.ItemNum) "
-                           "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum "
-                           "ORDER BY tb_Inventory.ItemNum;"));
+                QStringLiteral(" and +tb_trans.ItemNum BETWEEN ?1 AND ?2 GROUP BY tb_trans.ItemNum) AS Sold "
+                               "INNER JOIN tb_Inventory ON Sold.ItemNum = tb_Inventory.ItemNum) "
+                               "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum "
+                               "ORDER BY tb_Inventory.ItemNum;"),
+            QStringLiteral("SELECT min(ItemNum), max(ItemNum) FROM tb_Inventory"));
     });
     return result;
 }

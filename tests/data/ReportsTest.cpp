@@ -85,6 +85,15 @@ TEST_P(ReportsLocale, FiguresCountBothEndsOfThePeriod) {
     EXPECT_EQ(rep->TotalSales(), vb::Currency::fromRaw(1385000 + 52500 + 470000));
 
     auto sales = rep->rsInventorySales();
+    {
+        const testsupport::SplitReads split;   // a part for each item
+        auto parts = rep->rsInventorySales();
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(parts->RecordCount(), sales->RecordCount());
+        for (; !parts->Eof(); parts->MoveNext(), sales->MoveNext())
+            for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"})
+                EXPECT_EQ(parts->Fields(f).Value(), sales->Fields(f).Value()) << f;
+    }
     rep->CloseCn();
     ASSERT_TRUE(sales);
     sales->setSort(QStringLiteral("ItemNum"));

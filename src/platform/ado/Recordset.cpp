@@ -872,7 +872,9 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
             low = sqlite3_column_int64(s, 0);
             high = sqlite3_column_int64(s, 1);
             parts = partsFor(cn->FilePath());
-            if (high < low || uint64_t(high) - uint64_t(low) < uint64_t(parts)) parts = 1;
+            // No more parts than keys.
+            if (high < low) parts = 1;
+            else if (uint64_t(high) - uint64_t(low) < uint64_t(parts)) parts = int(uint64_t(high) - uint64_t(low)) + 1;
         }
     }
     spanSt.finalize();
