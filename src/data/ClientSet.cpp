@@ -29,9 +29,14 @@ bool ClientSet::LastPayments(const std::vector<int32_t>& clients, std::unordered
     out.clear();
     if (clients.empty()) return true;
     return Trap("LastPayments", [&] {
-        const ado::RecordsetPtr r = List(QStringLiteral("select CustNum, [date], Amount from tb_Receive where CustNum in ") +
-                                         InList(clients) +
-                                         QStringLiteral(" ORDER BY CustNum, [DATE] DESC, TRANSNUM DESC"));
+        // In parts of the client numbers at once: sorting every payment of
+        // a long list is most of the work.
+        const ado::RecordsetPtr r =
+            ListSplit(QStringLiteral("select CustNum, [date], Amount from tb_Receive where CustNum in ") +
+                          InList(clients) +
+                          QStringLiteral(" and CustNum BETWEEN ?1 AND ?2 ORDER BY CustNum, [DATE] DESC, TRANSNUM DESC"),
+                      QStringLiteral("select ") + QString::number(*std::min_element(clients.begin(), clients.end())) +
+                          QStringLiteral(", ") + QString::number(*std::max_element(clients.begin(), clients.end())));
         const ado::Field num = r->Fields("CustNum"), date = r->Fields("date"), amount = r->Fields("Amount");
         // The first row of each client is its newest.
         for (r->MoveFirst(); !r->Eof(); r->MoveNext())

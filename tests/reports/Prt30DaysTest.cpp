@@ -100,6 +100,7 @@ TEST_F(Prt30DaysTest, ListsOnlyClientsWhoseLastPaymentIsOlderThanTheDayCountOlde
 
 // The last payment decides, not the oldest; its date and amount are printed.
 TEST_F(Prt30DaysTest, ShowsTheLastPaymentAndTheBalanceOfEachClientListed) {
+    const testsupport::SplitReads split;   // balances and payments read in a part per client
     charged(1001, "Recent");
     paid(1, 1001, 100, 200);
     paid(2, 1001, 5, 300);           // paid lately: not past due whatever it owes
