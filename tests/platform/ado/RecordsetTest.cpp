@@ -552,6 +552,37 @@ QStringList names(Recordset& rs) {
     return out;
 }
 
+// A read split into parts at once gives the rows one statement gives: in key
+// order either way, ordered by a text as NOCASE orders it (equal ones in key
+// order), with the span's values bound; in a transaction that writes, it
+// sees this connection's own rows not yet committed.
+TEST_F(RecordsetTest, SplitReadsGiveTheRowsOfOneStatement) {
+    folder.exec("insert into tb_Inventory (ItemNum, CatNum, Description) values "
+                "(4, 11, 'BOLT'), (7, 11, '\u00e1bc'), (9, 10, 'Zed'), (12, 10, 'bolt')");
+    const testsupport::SplitReads split;
+    auto cn = openOn(folder.dataFile());
+    const QString span = "SELECT min(ItemNum), max(ItemNum), 'x' FROM tb_Inventory";
+    auto rows = [](Recordset& rs) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out << rs.Fields(0).Value().str() + rs.Fields(1).Value().str();
+        return out;
+    };
+    for (const QString order : {"ItemNum", "ItemNum DESC", "Description, ItemNum"}) {
+        Recordset rs;
+        rs.OpenSplit("SELECT ItemNum, Description FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2 AND ?3 = 'x' "
+                     "ORDER BY " + order.section(',', 0, 0), span, cn, order.contains(',') ? "Description" : nullptr,
+                     order.endsWith("DESC"));
+        EXPECT_EQ(rows(rs), rows(*list(cn, "SELECT ItemNum, Description FROM tb_Inventory ORDER BY " + order)))
+            << order.toStdString();
+    }
+    cn->BeginTrans();
+    cn->Execute("insert into tb_Inventory (ItemNum, CatNum, Description) values (5, 10, 'New')");
+    Recordset rs;
+    rs.OpenSplit("SELECT ItemNum FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2", span, cn);
+    EXPECT_EQ(rs.RecordCount(), 8);
+    cn->RollbackTrans();
+}
+
 TEST(RecordsetMemory, BuildsConvertsAndCounts) {
     auto rs = memorySet();
     EXPECT_EQ(rs->RecordCount(), 5);
