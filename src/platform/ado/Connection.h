@@ -81,6 +81,11 @@ public:
 
     // The resolved path of the open file ("" when closed).
     const QString& FilePath() const { return path_; }
+    // Both are open on one and the same file, not merely the same name (a
+    // file put in its place since one of them opened it is another file).
+    bool HoldsSameFileAs(const Connection& other) const {
+        return db_ && other.db_ && (dev_ || ino_) && dev_ == other.dev_ && ino_ == other.ino_;
+    }
 
     // For the record-set layer only; raises 3709 when closed (the failure of
     // the last open, when it failed).

@@ -904,7 +904,11 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
                 h->OpenFile(cn->FilePath(), readOnly);
                 // A helper never waits, nor asks, on its own thread.
                 sqlite3_busy_handler(h->Handle(), nullptr, nullptr);
-                helpers.list.push_back(std::move(h));
+                helpers.list.push_back(h);
+                if (!h->HoldsSameFileAs(*cn)) {
+                    parts = 1;
+                    break;
+                }
             }
         } catch (const vb::RuntimeError&) {
             parts = 1;

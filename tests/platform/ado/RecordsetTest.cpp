@@ -581,6 +581,13 @@ TEST_F(RecordsetTest, SplitReadsGiveTheRowsOfOneStatement) {
     rs.OpenSplit("SELECT ItemNum FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2", span, cn);
     EXPECT_EQ(rs.RecordCount(), 8);
     cn->RollbackTrans();
+    // Another file put in its place since: every part still reads the one cn holds.
+    testsupport::ProgramFolder other;
+    ASSERT_TRUE(QFile::remove(folder.dataFile()));
+    ASSERT_TRUE(QFile::copy(other.dataFile(), folder.dataFile()));
+    Recordset held;
+    held.OpenSplit("SELECT ItemNum FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2", span, cn);
+    EXPECT_EQ(held.RecordCount(), 7);
 }
 
 TEST(RecordsetMemory, BuildsConvertsAndCounts) {
