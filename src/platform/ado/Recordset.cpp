@@ -660,18 +660,22 @@ int Recordset::State() const { return open_ ? adStateOpen : adStateClosed; }
 
 void Recordset::Open() { Open(Source, ActiveConnection, CursorType, LockType, -1); }
 
-void Recordset::Open(const QString& source, const ConnectionPtr& cn, int cursorType, int lockType, long options) {
+void Recordset::beginOpen(const QString& source, const ConnectionPtr& cn) {
     if (open_) vb::Raise(vb::err::ObjectOpen);
     Source = source;
     ActiveConnection = cn;
-    CursorType = cursorType;
-    LockType = lockType;
     order_.clear();
     sort_.clear();
     pos_ = 0;
     pendingNew_ = false;
     edits_.reset();
     updateCn_.reset();
+}
+
+void Recordset::Open(const QString& source, const ConnectionPtr& cn, int cursorType, int lockType, long options) {
+    beginOpen(source, cn);
+    CursorType = cursorType;
+    LockType = lockType;
     if (source.trimmed().isEmpty() && !cn) {
         // An in-memory set of the fields appended so far.
         store_ = pendingDefs_ ? std::make_shared<RowStore>(*pendingDefs_) : std::make_shared<RowStore>();
@@ -833,16 +837,8 @@ void Recordset::SetSplitting(long long minimumFileBytes, int parts) {
 
 void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const ConnectionPtr& cn,
                           const char* orderNoCase, bool keysDescending) {
-    if (open_) vb::Raise(vb::err::ObjectOpen);
+    beginOpen(sqliteSql, cn);
     if (!cn) vb::Raise(vb::err::ConnectionUnusable);
-    Source = sqliteSql;
-    ActiveConnection = cn;
-    order_.clear();
-    sort_.clear();
-    pos_ = 0;
-    pendingNew_ = false;
-    edits_.reset();
-    updateCn_.reset();
     sqlite3* db = cn->Handle();
 
     // The span is read in a read transaction of this connection, kept until

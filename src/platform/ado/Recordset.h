@@ -125,6 +125,8 @@ private:
     friend class ado::Fields;
     struct EditState;
     void requireOpen() const;
+    // What every open starts with: none open yet, nothing of an earlier one kept.
+    void beginOpen(const QString& source, const ConnectionPtr& cn);
     long count() const;
     int rowAt(long pos) const;
     int column(const QString& name) const;       // raises 3265
