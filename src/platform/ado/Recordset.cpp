@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -797,14 +798,29 @@ int partsFor(const QString& path) {
 // One part of a split read: its statement, prepared and bound on the
 // calling thread, is stepped on a thread of its own.
 struct Part {
+    sqlite3* db = nullptr;
+    const QByteArray* sql = nullptr;
+    int64_t from = 0, to = 0;
+    std::vector<sqlite3_value*> fixed;   // its own copies, bound from ?3 on
     sqlite3_stmt* st = nullptr;
     RowStore store;
     int rc = SQLITE_OK;
     Part() = default;
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
-    ~Part() { sqlite3_finalize(st); }
+    ~Part() {
+        sqlite3_finalize(st);
+        for (sqlite3_value* v : fixed) sqlite3_value_free(v);
+    }
+    // Prepared and stepped on its own handle, on whatever thread runs it.
     void read() {
+        rc = std::count(fixed.begin(), fixed.end(), nullptr) ? SQLITE_NOMEM
+                                                              : sqlite3_prepare_v2(db, sql->constData(),
+                                                                                   int(sql->size()), &st, nullptr);
+        if (rc != SQLITE_OK) return;
+        sqlite3_bind_int64(st, 1, from);
+        sqlite3_bind_int64(st, 2, to);
+        for (size_t k = 0; k < fixed.size(); ++k) sqlite3_bind_value(st, int(k) + 3, fixed[k]);
         try {
             store.addColumnsOf(st, 0);
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) store.addRow(st, 0);
@@ -863,7 +879,10 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
     if (spanSt.step()) {
         sqlite3_stmt* s = spanSt.get();
         const int n = sqlite3_column_count(s);
-        for (int i = 2; i < n; ++i) fixed.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+        for (int i = 2; i < n; ++i) {
+            fixed.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+            if (!fixed.back()) throw std::bad_alloc();
+        }
         if (n >= 2 && sqlite3_column_type(s, 0) == SQLITE_INTEGER && sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
             low = sqlite3_column_int64(s, 0);
             high = sqlite3_column_int64(s, 1);
@@ -875,9 +894,6 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
     }
     spanSt.finalize();
     const QByteArray sql = sqliteSql.toUtf8();
-    auto bindFixed = [&](sqlite3_stmt* s) {
-        for (size_t k = 0; k < fixed.size(); ++k) sqlite3_bind_value(s, int(k) + 3, fixed[k]);
-    };
     // What this connection has written and not committed, no other handle sees.
     if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) parts = 1;
 
@@ -916,32 +932,25 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
     if (parts > 1) {
         // Parts of equal key width; the first and last reach to the ends.
         const uint64_t width = (uint64_t(high) - uint64_t(low)) / uint64_t(parts) + 1;
-        bool prepared = true;
-        for (int k = 0; k < parts && prepared; ++k) {
-            sqlite3* on = k == 0 ? db : helpers.list[size_t(k) - 1]->Handle();
+        for (int k = 0; k < parts; ++k) {
             Part& p = split[size_t(k)];
-            prepared = sqlite3_prepare_v2(on, sql.constData(), int(sql.size()), &p.st, nullptr) == SQLITE_OK;
-            if (!prepared) break;
-            const int64_t from = k == 0 ? std::numeric_limits<int64_t>::min()
-                                        : int64_t(uint64_t(low) + width * uint64_t(k));
-            const int64_t to = k == parts - 1 ? std::numeric_limits<int64_t>::max()
-                                              : int64_t(uint64_t(low) + width * uint64_t(k + 1) - 1);
-            sqlite3_bind_int64(p.st, 1, from);
-            sqlite3_bind_int64(p.st, 2, to);
-            bindFixed(p.st);
+            p.db = k == 0 ? db : helpers.list[size_t(k) - 1]->Handle();
+            p.sql = &sql;
+            p.from = k == 0 ? std::numeric_limits<int64_t>::min() : int64_t(uint64_t(low) + width * uint64_t(k));
+            p.to = k == parts - 1 ? std::numeric_limits<int64_t>::max()
+                                  : int64_t(uint64_t(low) + width * uint64_t(k + 1) - 1);
+            for (sqlite3_value* v : fixed) p.fixed.push_back(sqlite3_value_dup(v));
         }
-        if (prepared) {
-            std::vector<std::thread> threads;
-            try {
-                for (size_t k = 1; k < split.size(); ++k) threads.emplace_back([&p = split[k]] { p.read(); });
-            } catch (const std::system_error&) {
-                // No thread to spare: the parts left are read here.
-            }
-            for (size_t k = threads.size() + 1; k < split.size(); ++k) split[k].read();
-            split[0].read();
-            for (std::thread& t : threads) t.join();
-            whole = !std::all_of(split.begin(), split.end(), [](const Part& p) { return p.rc == SQLITE_OK; });
+        std::vector<std::thread> threads;
+        try {
+            for (size_t k = 1; k < split.size(); ++k) threads.emplace_back([&p = split[k]] { p.read(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the parts left are read here.
         }
+        for (size_t k = threads.size() + 1; k < split.size(); ++k) split[k].read();
+        split[0].read();
+        for (std::thread& t : threads) t.join();
+        whole = !std::all_of(split.begin(), split.end(), [](const Part& p) { return p.rc == SQLITE_OK; });
     }
 
     auto store = std::make_shared<RowStore>();
@@ -950,7 +959,7 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
         sqlite::Statement st(db, sql, sqlite::Statement::Cached{});
         st.bindInt64(1, std::numeric_limits<int64_t>::min());
         st.bindInt64(2, std::numeric_limits<int64_t>::max());
-        bindFixed(st.get());
+        for (size_t k = 0; k < fixed.size(); ++k) sqlite3_bind_value(st.get(), int(k) + 3, fixed[k]);
         store->addColumnsOf(st.get(), 0);
         while (st.step()) store->addRow(st.get(), 0);
         st.finalize();
