@@ -795,8 +795,8 @@ int partsFor(const QString& path) {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-// One part of a split read: its statement, prepared and bound on the
-// calling thread, is stepped on a thread of its own.
+// One part of a split read: the keys from..to of the statement, read on a
+// handle and a thread of its own.
 struct Part {
     sqlite3* db = nullptr;
     const QByteArray* sql = nullptr;
@@ -893,6 +893,9 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
         }
     }
     spanSt.finalize();
+    // A span that read no table took no lock: the file's is taken now.
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE)
+        sqlite::Statement(db, QByteArray("SELECT 1 FROM sqlite_schema LIMIT 1"), sqlite::Statement::Cached{}).runToEnd();
     const QByteArray sql = sqliteSql.toUtf8();
     // What this connection has written and not committed, no other handle sees.
     if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) parts = 1;
