@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QThreadPool>
 #include "vb/RuntimeError.h"
 
 namespace printer {
@@ -212,11 +213,35 @@ void PageDocument::InstallFontSubstitutes() {
 
 // ---- document ------------------------------------------------------------------
 
+// A long document is many thousands of small blocks (a list per row, a
+// text per cell): given back on a worker thread, so the document that
+// replaces it is not kept waiting for them.
+void PageDocument::dropContent() {
+    qsizetype rows = 0;
+    for (const Table& t : tables_) rows += t.rows.size();
+    if (rows < 1000) {
+        pages_.clear();
+        pieces_.clear();
+        placements_.clear();
+        tables_.clear();
+    } else {
+        struct Held {
+            QList<Page> pages;
+            std::vector<std::vector<Piece>> pieces;
+            std::vector<Placement> placements;
+            QList<Table> tables;
+        };
+        auto held = std::make_shared<Held>();
+        held->pages.swap(pages_);
+        held->pieces.swap(pieces_);
+        held->placements.swap(placements_);
+        held->tables.swap(tables_);
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    }
+}
+
 void PageDocument::ClearDoc() {
-    pages_.clear();
-    pieces_.clear();
-    placements_.clear();
-    tables_.clear();
+    dropContent();
     boxTexts_.clear();
     pending_.reset();
     header_ = footer_ = HeaderParts();
@@ -232,10 +257,7 @@ void PageDocument::ClearDoc() {
 }
 
 void PageDocument::StartDoc() {
-    pages_.clear();
-    pieces_.clear();
-    placements_.clear();
-    tables_.clear();
+    dropContent();
     boxTexts_.clear();
     pending_.reset();
     header_ = footer_ = HeaderParts();
@@ -889,8 +911,12 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
             }
             TableLayout::Cell& cell = out->cells[size_t(row.cell + c)];
             const double inner = widths[c] - 2 * kCellPadX;
-            // Most cells are one line that surely fits: kept as they are.
-            if (inner <= 0 ? isPlain(raw) : fitsAsAscii(isBold ? boldAscii : baseAscii, raw, inner)) {
+            // Most cells are one line that surely fits, most of the rest one
+            // line that fits once measured (a width often kept from an earlier
+            // page): kept as they are, as fitCell would keep them.
+            if (inner <= 0 ? isPlain(raw)
+                           : fitsAsAscii(isBold ? boldAscii : baseAscii, raw, inner) ||
+                                 (isPlain(raw) && textWidth(isBold ? bold : t.font, raw) <= inner)) {
                 cell = TableLayout::Cell{isBold ? 1 : 0, -1, 1};
                 row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
                 continue;
@@ -917,12 +943,29 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
 }
 
 const PageDocument::CellFit& PageDocument::fitCell(const FontSpec& given, const QString& raw, double inner) const {
-    // A statement's dates and a list's long names come back table after
-    // table in the same column: each is set once.
-    for (const CellMemo& m : cellMemo_)
-        if (m.inner == inner && m.font.size == given.size && m.font.bold == given.bold && !m.text.isNull() &&
-            m.text == raw && m.font.family == given.family)
-            return m.fitted;
+    // A list's descriptions and names, a statement's dates come back row
+    // after row and document after document in the same column: each is
+    // set once. Kept per column (font and width), the last one first.
+    struct Column {
+        FontSpec font;
+        double inner = 0;
+        QHash<QString, CellFit> fits;
+    };
+    thread_local std::vector<std::unique_ptr<Column>> columns;
+    auto same = [&](const Column& k) {
+        return k.inner == inner && k.font.size == given.size && k.font.bold == given.bold &&
+               k.font.family == given.family;
+    };
+    auto at = std::find_if(columns.begin(), columns.end(), [&](const auto& k) { return same(*k); });
+    if (at == columns.end()) {
+        if (columns.size() >= 32) columns.pop_back();
+        columns.insert(columns.begin(), std::make_unique<Column>(Column{given, inner, {}}));
+    } else if (at != columns.begin()) {
+        std::rotate(columns.begin(), at, at + 1);
+    }
+    QHash<QString, CellFit>& fits = columns.front()->fits;
+    if (const auto known = fits.constFind(raw); known != fits.cend()) return *known;
+    if (fits.size() >= 4096) fits.clear();
     FontSpec f = given;
     const QStringList parts = plainLines(raw);
     // A word wider than its column is set smaller rather than broken.
@@ -951,10 +994,7 @@ const PageDocument::CellFit& PageDocument::fitCell(const FontSpec& given, const 
     if (parts.size() == 1) lines = wrap(f, parts.first(), inner, w);
     else
         for (const QString& part : parts) lines += wrap(f, part, inner);
-    CellMemo& memo = cellMemo_[nextCellMemo_];
-    nextCellMemo_ = (nextCellMemo_ + 1) % cellMemo_.size();
-    memo = CellMemo{given, raw, inner, CellFit{f, smaller, std::move(lines)}};
-    return memo.fitted;
+    return *fits.insert(raw, CellFit{f, smaller, std::move(lines)});
 }
 
 double PageDocument::tableHeight(const TableLayout& rows) const {

@@ -364,6 +364,8 @@ private:
     void keepWithPrevious(int index, const TableLayout& ownRows);
     void fitBoldGrid(Pending& p);
     void takeFormat(const QString& format, const QString& header);
+    // Empties the pages, their pieces and the tables.
+    void dropContent();
     FlowMark mark() const;
     void rollback(const FlowMark& m);
     void requireTable(const char* op) const;
@@ -419,14 +421,6 @@ private:
     QList<TableColumn> parsedColumns_;
     QStringList parsedHeader_;
     mutable size_t nextFitMemo_ = 0;
-    struct CellMemo {                    // a cell fitted lately, as fitCell gave it
-        FontSpec font;
-        QString text;
-        double inner = 0;
-        CellFit fitted;
-    };
-    mutable std::array<CellMemo, 16> cellMemo_;
-    mutable size_t nextCellMemo_ = 0;
 };
 
 } // namespace printer
