@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPen>
+#include <QTextLayout>
 #include <QThreadPool>
 #include "vb/RuntimeError.h"
 
@@ -416,6 +420,10 @@ struct Measured {
     double height = -1;           // inches, once asked
     AsciiAdvances ascii;          // once asked
     bool asciiKnown = false;
+    // Texts painted on a raster device, shaped once they come back (see
+    // ShapedText): by text, on a device of shapedDpi.
+    QHash<QString, std::optional<QGlyphRun>> shaped;
+    int shapedDpi = 0;
 };
 
 Measured& measuredOf(const FontSpec& f) {
@@ -1468,6 +1476,90 @@ std::vector<PlacedLine> joinedLines(const QList<PlacedLine>& lines) {
 
 } // namespace
 
+namespace {
+
+// Dates, amounts and names come back down a page and on every repaint of
+// it: shaping a text costs more than drawing it, so a text painted a second
+// time on a raster device is shaped once more into its glyphs, kept, and
+// from then on drawn from them. Drawn at the very place drawText puts it:
+// its start rounded down to a 64th as drawText rounds it, the glyphs placed
+// through the same translation, so each pixel comes out the same. A text
+// seen once is drawn plainly (most of a long list is seen once).
+class ShapedText {
+public:
+    explicit ShapedText(QPainter& painter)
+        : painter_(painter), base_(painter.worldTransform()),
+          raster_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster),
+          dpi_(painter.device() ? painter.device()->logicalDpiY() : 0) {}
+    ~ShapedText() { reset(); }
+    void setFont(const FontSpec& f) {
+        painter_.setFont(makeFont(f));
+        measured_ = &measuredOf(f);
+        if (raster_ && measured_->shapedDpi != dpi_) {
+            measured_->shaped.clear();
+            measured_->shapedDpi = dpi_;
+        }
+    }
+    void draw(const QPointF& at, const QString& text) {
+        if (const QGlyphRun* run = raster_ ? glyphsOf(text) : nullptr) {
+            QTransform w = base_;
+            w.translate(double(static_cast<int>(at.x() * 64)) / 64, at.y());
+            painter_.setWorldTransform(w);
+            moved_ = true;
+            painter_.drawGlyphRun(QPointF(0, 0), *run);
+            return;
+        }
+        reset();
+        painter_.drawText(at, text);
+    }
+    void drawIn(const QRectF& r, int flags, const QString& text) {
+        reset();
+        painter_.drawText(r, flags, text);
+    }
+
+private:
+    const QGlyphRun* glyphsOf(const QString& text) {
+        auto& shaped = measured_->shaped;
+        const auto it = shaped.find(text);
+        if (it == shaped.end()) {
+            if (shaped.size() >= 8192) shaped.clear();
+            shaped.insert(text, std::nullopt);
+            return nullptr;
+        }
+        if (!*it) {
+            // Only a text set in one face is drawn from its glyphs.
+            QTextLayout layout(text, painter_.font(), painter_.device());
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<QGlyphRun> runs = layout.glyphRuns();
+            if (runs.size() != 1 || !line.isValid()) {
+                *it = QGlyphRun();
+                return nullptr;
+            }
+            QList<QPointF> at = runs.first().positions();
+            for (QPointF& q : at) q.ry() -= line.ascent();
+            runs.first().setPositions(at);
+            *it = runs.first();
+        }
+        return (*it)->isEmpty() ? nullptr : &**it;
+    }
+    void reset() {
+        if (!moved_) return;
+        painter_.setWorldTransform(base_);
+        moved_ = false;
+    }
+
+    QPainter& painter_;
+    const QTransform base_;
+    const bool raster_;
+    const int dpi_;
+    Measured* measured_ = nullptr;
+    bool moved_ = false;
+};
+
+} // namespace
+
 void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target) const {
     painter.save();
     // Only what the painter may draw into is drawn (the part of the page a
@@ -1516,27 +1608,32 @@ void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target)
     // layout and the clip a rectangle's text costs.
     const FontSpec* font = nullptr;
     const QFontMetricsF* fm = nullptr;
-    for (const PlacedText& t : p.texts) {
-        const QRectF r = dots(t.rect);
-        if (t.text.isEmpty() || !r.intersects(shown)) continue;
-        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family) {
-            painter.setFont(makeFont(t.font));
-            fm = measuredOf(t.font).fm.get();
+    {
+        ShapedText shaped(painter);
+        for (const PlacedText& t : p.texts) {
+            const QRectF r = dots(t.rect);
+            if (t.text.isEmpty() || !r.intersects(shown)) continue;
+            if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family) {
+                shaped.setFont(t.font);
+                fm = measuredOf(t.font).fm.get();
+            }
+            font = &t.font;
+            const double h = fm->ascent() + fm->descent(), baseline = r.top() + (r.height() - h) / 2 + fm->ascent();
+            // Most texts stand at their rectangle's left and surely fit it: not measured again.
+            if (t.alignment != 1 && t.alignment != 2 && h <= r.height() &&
+                surelyFits(t.font, t.text, t.rect.width())) {
+                shaped.draw(QPointF(r.left(), baseline), t.text);
+                continue;
+            }
+            const double w = TextWidth(t.font, t.text) * kDpi;
+            if (w > r.width() || h > r.height()) {
+                shaped.drawIn(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
+                continue;
+            }
+            const double x =
+                t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
+            shaped.draw(QPointF(x, baseline), t.text);
         }
-        font = &t.font;
-        const double h = fm->ascent() + fm->descent(), baseline = r.top() + (r.height() - h) / 2 + fm->ascent();
-        // Most texts stand at their rectangle's left and surely fit it: not measured again.
-        if (t.alignment != 1 && t.alignment != 2 && h <= r.height() && surelyFits(t.font, t.text, t.rect.width())) {
-            painter.drawText(QPointF(r.left(), baseline), t.text);
-            continue;
-        }
-        const double w = TextWidth(t.font, t.text) * kDpi;
-        if (w > r.width() || h > r.height()) {
-            painter.drawText(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
-            continue;
-        }
-        const double x = t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
-        painter.drawText(QPointF(x, baseline), t.text);
     }
     painter.restore();
 }
