@@ -12,7 +12,6 @@
 #include <QPaintEngine>
 #include <QPen>
 #include <QTextLayout>
-#include <QThreadPool>
 #include "vb/RuntimeError.h"
 
 namespace printer {
@@ -217,35 +216,11 @@ void PageDocument::InstallFontSubstitutes() {
 
 // ---- document ------------------------------------------------------------------
 
-// A long document is many thousands of small blocks (a list per row, a
-// text per cell): given back on a worker thread, so the document that
-// replaces it is not kept waiting for them.
-void PageDocument::dropContent() {
-    qsizetype rows = 0;
-    for (const Table& t : tables_) rows += t.rows.size();
-    if (rows < 1000) {
-        pages_.clear();
-        pieces_.clear();
-        placements_.clear();
-        tables_.clear();
-    } else {
-        struct Held {
-            QList<Page> pages;
-            std::vector<std::vector<Piece>> pieces;
-            std::vector<Placement> placements;
-            QList<Table> tables;
-        };
-        auto held = std::make_shared<Held>();
-        held->pages.swap(pages_);
-        held->pieces.swap(pieces_);
-        held->placements.swap(placements_);
-        held->tables.swap(tables_);
-        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
-    }
-}
-
 void PageDocument::ClearDoc() {
-    dropContent();
+    pages_.clear();
+    pieces_.clear();
+    placements_.clear();
+    tables_.clear();
     boxTexts_.clear();
     pending_.reset();
     header_ = footer_ = HeaderParts();
@@ -261,7 +236,10 @@ void PageDocument::ClearDoc() {
 }
 
 void PageDocument::StartDoc() {
-    dropContent();
+    pages_.clear();
+    pieces_.clear();
+    placements_.clear();
+    tables_.clear();
     boxTexts_.clear();
     pending_.reset();
     header_ = footer_ = HeaderParts();

@@ -364,8 +364,6 @@ private:
     void keepWithPrevious(int index, const TableLayout& ownRows);
     void fitBoldGrid(Pending& p);
     void takeFormat(const QString& format, const QString& header);
-    // Empties the pages, their pieces and the tables.
-    void dropContent();
     FlowMark mark() const;
     void rollback(const FlowMark& m);
     void requireTable(const char* op) const;
