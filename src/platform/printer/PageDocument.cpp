@@ -453,15 +453,21 @@ const AsciiAdvances& asciiOf(const FontSpec& f) {
 // side (pairs only ever move closer); the margin covers a font that kerns
 // apart. Anything not printable ASCII, or close to the width, is measured.
 bool fitsAsAscii(const AsciiAdvances& a, const QString& text, double width) {
-    const auto printable = [](char16_t c) { return c >= 32 && c <= 126; };
+    // Every cell of a list passes here: read as plain code units, a
+    // character outside ' '..'~' is any that lies more than 94 above ' '.
+    const QChar* const s = text.constData();
+    const qsizetype n = text.size();
     // Short texts fit even were every character the widest.
-    if (double(text.size()) * a.widest * 1.03 <= width)
-        return std::all_of(text.cbegin(), text.cend(), [&](QChar ch) { return printable(ch.unicode()); });
+    if (double(n) * a.widest * 1.03 <= width) {
+        bool other = false;
+        for (qsizetype i = 0; i < n; ++i) other |= unsigned(s[i].unicode()) - 32u > 94u;
+        return !other;
+    }
     double sum = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (!printable(c)) return false;
-        sum += a.of[c - 32];
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned c = unsigned(s[i].unicode()) - 32u;
+        if (c > 94u) return false;
+        sum += a.of[c];
     }
     return sum * 1.03 <= width;
 }
