@@ -868,21 +868,27 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
     out->fonts = {t.font, bold};
     out->rows.reserve(size_t(t.rowCount()) + 1);
     out->cells.reserve((size_t(t.rowCount()) + 1) * size_t(ncols));
+    // Each column's room inside its padding, worked out once for all rows.
+    std::vector<double> inners(static_cast<size_t>(ncols));
+    for (int c = 0; c < ncols; ++c) inners[size_t(c)] = widths[c] - 2 * kCellPadX;
+    static const QString none;
     for (int r = 0; r <= t.rowCount(); ++r) {
         TableLayout::Row row;
         row.lineHeight = baseLh;
         const QStringList& cells = r == 0 ? t.header : t.rows.at(r - 1);
-        static const QString none;
-        auto cellAt = [&cells](int c) -> const QString& { return c < cells.size() ? cells.at(c) : none; };
+        const QString* const given = cells.constData();
+        const int count = std::min(ncols, static_cast<int>(cells.size()));
+        auto cellAt = [given, count](int c) -> const QString& { return c < count ? given[c] : none; };
         // A row with no text (the filler rows) keeps no cells.
         bool empty = true;
-        for (int c = 0; c < ncols && empty; ++c) empty = cellAt(c).isEmpty();
-        const QList<bool>* boldRow = r < t.bold.size() ? &t.bold[r] : nullptr;
+        for (int c = 0; c < count && empty; ++c) empty = given[c].isEmpty();
+        const bool* const boldRow = r < t.bold.size() ? t.bold[r].constData() : nullptr;
+        const int boldCount = boldRow ? static_cast<int>(t.bold[r].size()) : 0;
+        auto boldAt = [&t, boldRow, boldCount](int c) { return t.font.bold || (c < boldCount && boldRow[c]); };
         if (empty) {
             // Its line height is the bold one's when any of its cells is bold.
             bool anyBold = false;
-            for (int c = 0; c < ncols && !anyBold; ++c)
-                anyBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
+            for (int c = 0; c < ncols && !anyBold; ++c) anyBold = boldAt(c);
             row.lineHeight = anyBold ? std::max(baseLh, boldLh) : baseLh;
             const double set = r < t.rowHeights.size() ? t.rowHeights[r] : 0;
             row.height = std::max(set, row.lineHeight + 2 * kCellPadY);
@@ -893,7 +899,7 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
         out->cells.resize(out->cells.size() + size_t(ncols));
         int n = 1;
         for (int c = 0; c < ncols; ++c) {
-            const bool isBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
+            const bool isBold = boldAt(c);
             const QString& raw = cellAt(c);
             // An empty cell (most of a table's filler rows) places no line;
             // its font still counts in the row's line height.
@@ -902,7 +908,7 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
                 continue;
             }
             TableLayout::Cell& cell = out->cells[size_t(row.cell + c)];
-            const double inner = widths[c] - 2 * kCellPadX;
+            const double inner = inners[size_t(c)];
             // Most cells are one line that surely fits, most of the rest one
             // line that fits once measured (a width often kept from an earlier
             // page): kept as they are, as fitCell would keep them.
