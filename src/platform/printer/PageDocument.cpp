@@ -966,11 +966,14 @@ const PageDocument::CellFit& PageDocument::fitCell(const FontSpec& given, const 
     if (fits.size() >= 4096) fits.clear();
     FontSpec f = given;
     const QStringList parts = plainLines(raw);
-    // A word wider than its column is set smaller rather than broken.
+    // A word wider than its column is set smaller rather than broken. Only
+    // a word that may not fit is measured: one that surely fits is never
+    // the widest of a text that does not.
     auto widest = [&](const FontSpec& font) {
         double w = 0;
         for (const QString& part : parts)
-            for (const QString& word : part.split(QLatin1Char(' '))) w = std::max(w, textWidth(font, word));
+            for (const QString& word : part.split(QLatin1Char(' ')))
+                if (!surelyFits(font, word, inner)) w = std::max(w, textWidth(font, word));
         return w;
     };
     auto widestPart = [&](const FontSpec& font) {
