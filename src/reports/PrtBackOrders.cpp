@@ -1,4 +1,5 @@
 #include "reports/PrtBackOrders.h"
+#include <array>
 #include <cmath>
 #include "ado/Recordset.h"
 #include "books/BackOrderSet.h"
@@ -7,6 +8,24 @@
 #include "vb/ErrorTrap.h"
 
 namespace reports {
+
+namespace {
+// A quantity as CStr writes it, without its sign. Nearly every one is a
+// whole count, written straight from the number: the texts of small counts
+// are made once for the whole list.
+QString QuantityText(const vb::Variant& qty) {
+    if (qty.isNull() || qty.isEmpty()) return QString();
+    const double q = std::fabs(vb::CDbl(qty));
+    if (!(q < 1e9) || q != std::floor(q)) return vb::CStr(vb::Variant(q));
+    const auto n = static_cast<int>(q);
+    static const auto small = [] {
+        std::array<QString, 100> texts;
+        for (int k = 0; k < 100; ++k) texts[size_t(k)] = QString::number(k);
+        return texts;
+    }();
+    return n < 100 ? small[size_t(n)] : QString::number(n);
+}
+} // namespace
 
 void BackOrderItemsDocument(printer::PageDocument& doc, const QString& title, const QString& tableHeader,
                             const char* firstField) {
@@ -30,13 +49,10 @@ void BackOrderItemsDocument(printer::PageDocument& doc, const QString& title, co
                          item = rs->Fields("ItemNum"), invoice = rs->Fields("InvoiceNum"), notes = rs->Fields("Notes"),
                          fname = rs->Fields("Fname"), lname = rs->Fields("Lname"), rep = rs->Fields("SalesRep");
         while (!rs->Eof()) {
-            const vb::Variant qty = backOrder.Value();
             // Cell by cell: a description may hold the table's own separators.
             // Straight from the rows, as none of these fields is an amount.
             doc.AddTableCells(kBackOrderFormat, tableHeader,
-                              {first.Text(), item.Text(), invoice.Text(), notes.Text(),
-                               qty.isNull() || qty.isEmpty() ? QString()
-                                                             : vb::CStr(vb::Variant(std::fabs(vb::CDbl(qty)))),
+                              {first.Text(), item.Text(), invoice.Text(), notes.Text(), QuantityText(backOrder.Value()),
                                fname.Text() + QLatin1Char(' ') + lname.Text(), rep.Text()});
             ++count;
             rs->MoveNext();

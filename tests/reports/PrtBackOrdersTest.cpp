@@ -136,6 +136,15 @@ TEST_F(PrtBackOrdersTest, AnOpenPreviewKeepsItsLinesUntilClosedAndOpenedAgain) {
     EXPECT_FALSE(Form::isLoaded<PrtBackOrders>());
     testsupport::pump();
     EXPECT_EQ(rowOfItem(show<PrtBackOrders>().VSregistry.Tables()[0], "7").value(4), "5");
+    // A count past the small ones and a part of a unit, as CStr writes them.
+    folder.exec("update tb_trans set Backorder = -150 where TransNum = 11");
+    folder.exec("update tb_trans set Backorder = -2.5 where TransNum = 13");
+    load(false);
+    Form::get<PrtBackOrders>().close();
+    testsupport::pump();
+    const printer::Table& t = show<PrtBackOrders>().VSregistry.Tables()[0];
+    EXPECT_EQ(rowOfItem(t, "7").value(4), "150");
+    EXPECT_EQ(rowOfItem(t, "9").value(4), "2.5");
 }
 
 // The order button opens the order-date window on its own; dates saved

@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPen>
+#include <QTextLayout>
 #include "vb/RuntimeError.h"
 
 namespace printer {
@@ -394,6 +398,10 @@ struct Measured {
     double height = -1;           // inches, once asked
     AsciiAdvances ascii;          // once asked
     bool asciiKnown = false;
+    // Texts painted on a raster device, shaped once they come back (see
+    // ShapedText): by text, on a device of shapedDpi.
+    QHash<QString, std::optional<QGlyphRun>> shaped;
+    int shapedDpi = 0;
 };
 
 Measured& measuredOf(const FontSpec& f) {
@@ -445,15 +453,21 @@ const AsciiAdvances& asciiOf(const FontSpec& f) {
 // side (pairs only ever move closer); the margin covers a font that kerns
 // apart. Anything not printable ASCII, or close to the width, is measured.
 bool fitsAsAscii(const AsciiAdvances& a, const QString& text, double width) {
-    const auto printable = [](char16_t c) { return c >= 32 && c <= 126; };
+    // Every cell of a list passes here: read as plain code units, a
+    // character outside ' '..'~' is any that lies more than 94 above ' '.
+    const QChar* const s = text.constData();
+    const qsizetype n = text.size();
     // Short texts fit even were every character the widest.
-    if (double(text.size()) * a.widest * 1.03 <= width)
-        return std::all_of(text.cbegin(), text.cend(), [&](QChar ch) { return printable(ch.unicode()); });
+    if (double(n) * a.widest * 1.03 <= width) {
+        bool other = false;
+        for (qsizetype i = 0; i < n; ++i) other |= unsigned(s[i].unicode()) - 32u > 94u;
+        return !other;
+    }
     double sum = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (!printable(c)) return false;
-        sum += a.of[c - 32];
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned c = unsigned(s[i].unicode()) - 32u;
+        if (c > 94u) return false;
+        sum += a.of[c];
     }
     return sum * 1.03 <= width;
 }
@@ -854,21 +868,27 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
     out->fonts = {t.font, bold};
     out->rows.reserve(size_t(t.rowCount()) + 1);
     out->cells.reserve((size_t(t.rowCount()) + 1) * size_t(ncols));
+    // Each column's room inside its padding, worked out once for all rows.
+    std::vector<double> inners(static_cast<size_t>(ncols));
+    for (int c = 0; c < ncols; ++c) inners[size_t(c)] = widths[c] - 2 * kCellPadX;
+    static const QString none;
     for (int r = 0; r <= t.rowCount(); ++r) {
         TableLayout::Row row;
         row.lineHeight = baseLh;
         const QStringList& cells = r == 0 ? t.header : t.rows.at(r - 1);
-        static const QString none;
-        auto cellAt = [&cells](int c) -> const QString& { return c < cells.size() ? cells.at(c) : none; };
+        const QString* const given = cells.constData();
+        const int count = std::min(ncols, static_cast<int>(cells.size()));
+        auto cellAt = [given, count](int c) -> const QString& { return c < count ? given[c] : none; };
         // A row with no text (the filler rows) keeps no cells.
         bool empty = true;
-        for (int c = 0; c < ncols && empty; ++c) empty = cellAt(c).isEmpty();
-        const QList<bool>* boldRow = r < t.bold.size() ? &t.bold[r] : nullptr;
+        for (int c = 0; c < count && empty; ++c) empty = given[c].isEmpty();
+        const bool* const boldRow = r < t.bold.size() ? t.bold[r].constData() : nullptr;
+        const int boldCount = boldRow ? static_cast<int>(t.bold[r].size()) : 0;
+        auto boldAt = [&t, boldRow, boldCount](int c) { return t.font.bold || (c < boldCount && boldRow[c]); };
         if (empty) {
             // Its line height is the bold one's when any of its cells is bold.
             bool anyBold = false;
-            for (int c = 0; c < ncols && !anyBold; ++c)
-                anyBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
+            for (int c = 0; c < ncols && !anyBold; ++c) anyBold = boldAt(c);
             row.lineHeight = anyBold ? std::max(baseLh, boldLh) : baseLh;
             const double set = r < t.rowHeights.size() ? t.rowHeights[r] : 0;
             row.height = std::max(set, row.lineHeight + 2 * kCellPadY);
@@ -879,7 +899,7 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
         out->cells.resize(out->cells.size() + size_t(ncols));
         int n = 1;
         for (int c = 0; c < ncols; ++c) {
-            const bool isBold = t.font.bold || (boldRow && c < boldRow->size() && (*boldRow)[c]);
+            const bool isBold = boldAt(c);
             const QString& raw = cellAt(c);
             // An empty cell (most of a table's filler rows) places no line;
             // its font still counts in the row's line height.
@@ -888,9 +908,13 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
                 continue;
             }
             TableLayout::Cell& cell = out->cells[size_t(row.cell + c)];
-            const double inner = widths[c] - 2 * kCellPadX;
-            // Most cells are one line that surely fits: kept as they are.
-            if (inner <= 0 ? isPlain(raw) : fitsAsAscii(isBold ? boldAscii : baseAscii, raw, inner)) {
+            const double inner = inners[size_t(c)];
+            // Most cells are one line that surely fits, most of the rest one
+            // line that fits once measured (a width often kept from an earlier
+            // page): kept as they are, as fitCell would keep them.
+            if (inner <= 0 ? isPlain(raw)
+                           : fitsAsAscii(isBold ? boldAscii : baseAscii, raw, inner) ||
+                                 (isPlain(raw) && textWidth(isBold ? bold : t.font, raw) <= inner)) {
                 cell = TableLayout::Cell{isBold ? 1 : 0, -1, 1};
                 row.lineHeight = std::max(row.lineHeight, isBold ? boldLh : baseLh);
                 continue;
@@ -917,19 +941,39 @@ PageDocument::LayoutPtr PageDocument::layoutRows(const Table& t) const {
 }
 
 const PageDocument::CellFit& PageDocument::fitCell(const FontSpec& given, const QString& raw, double inner) const {
-    // A statement's dates and a list's long names come back table after
-    // table in the same column: each is set once.
-    for (const CellMemo& m : cellMemo_)
-        if (m.inner == inner && m.font.size == given.size && m.font.bold == given.bold && !m.text.isNull() &&
-            m.text == raw && m.font.family == given.family)
-            return m.fitted;
+    // A list's descriptions and names, a statement's dates come back row
+    // after row and document after document in the same column: each is
+    // set once. Kept per column (font and width), the last one first.
+    struct Column {
+        FontSpec font;
+        double inner = 0;
+        QHash<QString, CellFit> fits;
+    };
+    thread_local std::vector<std::unique_ptr<Column>> columns;
+    auto same = [&](const Column& k) {
+        return k.inner == inner && k.font.size == given.size && k.font.bold == given.bold &&
+               k.font.family == given.family;
+    };
+    auto at = std::find_if(columns.begin(), columns.end(), [&](const auto& k) { return same(*k); });
+    if (at == columns.end()) {
+        if (columns.size() >= 32) columns.pop_back();
+        columns.insert(columns.begin(), std::make_unique<Column>(Column{given, inner, {}}));
+    } else if (at != columns.begin()) {
+        std::rotate(columns.begin(), at, at + 1);
+    }
+    QHash<QString, CellFit>& fits = columns.front()->fits;
+    if (const auto known = fits.constFind(raw); known != fits.cend()) return *known;
+    if (fits.size() >= 4096) fits.clear();
     FontSpec f = given;
     const QStringList parts = plainLines(raw);
-    // A word wider than its column is set smaller rather than broken.
+    // A word wider than its column is set smaller rather than broken. Only
+    // a word that may not fit is measured: one that surely fits is never
+    // the widest of a text that does not.
     auto widest = [&](const FontSpec& font) {
         double w = 0;
         for (const QString& part : parts)
-            for (const QString& word : part.split(QLatin1Char(' '))) w = std::max(w, textWidth(font, word));
+            for (const QString& word : part.split(QLatin1Char(' ')))
+                if (!surelyFits(font, word, inner)) w = std::max(w, textWidth(font, word));
         return w;
     };
     auto widestPart = [&](const FontSpec& font) {
@@ -951,10 +995,7 @@ const PageDocument::CellFit& PageDocument::fitCell(const FontSpec& given, const 
     if (parts.size() == 1) lines = wrap(f, parts.first(), inner, w);
     else
         for (const QString& part : parts) lines += wrap(f, part, inner);
-    CellMemo& memo = cellMemo_[nextCellMemo_];
-    nextCellMemo_ = (nextCellMemo_ + 1) % cellMemo_.size();
-    memo = CellMemo{given, raw, inner, CellFit{f, smaller, std::move(lines)}};
-    return memo.fitted;
+    return *fits.insert(raw, CellFit{f, smaller, std::move(lines)});
 }
 
 double PageDocument::tableHeight(const TableLayout& rows) const {
@@ -1428,6 +1469,90 @@ std::vector<PlacedLine> joinedLines(const QList<PlacedLine>& lines) {
 
 } // namespace
 
+namespace {
+
+// Dates, amounts and names come back down a page and on every repaint of
+// it: shaping a text costs more than drawing it, so a text painted a second
+// time on a raster device is shaped once more into its glyphs, kept, and
+// from then on drawn from them. Drawn at the very place drawText puts it:
+// its start rounded down to a 64th as drawText rounds it, the glyphs placed
+// through the same translation, so each pixel comes out the same. A text
+// seen once is drawn plainly (most of a long list is seen once).
+class ShapedText {
+public:
+    explicit ShapedText(QPainter& painter)
+        : painter_(painter), base_(painter.worldTransform()),
+          raster_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster),
+          dpi_(painter.device() ? painter.device()->logicalDpiY() : 0) {}
+    ~ShapedText() { reset(); }
+    void setFont(const FontSpec& f) {
+        painter_.setFont(makeFont(f));
+        measured_ = &measuredOf(f);
+        if (raster_ && measured_->shapedDpi != dpi_) {
+            measured_->shaped.clear();
+            measured_->shapedDpi = dpi_;
+        }
+    }
+    void draw(const QPointF& at, const QString& text) {
+        if (const QGlyphRun* run = raster_ ? glyphsOf(text) : nullptr) {
+            QTransform w = base_;
+            w.translate(double(static_cast<int>(at.x() * 64)) / 64, at.y());
+            painter_.setWorldTransform(w);
+            moved_ = true;
+            painter_.drawGlyphRun(QPointF(0, 0), *run);
+            return;
+        }
+        reset();
+        painter_.drawText(at, text);
+    }
+    void drawIn(const QRectF& r, int flags, const QString& text) {
+        reset();
+        painter_.drawText(r, flags, text);
+    }
+
+private:
+    const QGlyphRun* glyphsOf(const QString& text) {
+        auto& shaped = measured_->shaped;
+        const auto it = shaped.find(text);
+        if (it == shaped.end()) {
+            if (shaped.size() >= 8192) shaped.clear();
+            shaped.insert(text, std::nullopt);
+            return nullptr;
+        }
+        if (!*it) {
+            // Only a text set in one face is drawn from its glyphs.
+            QTextLayout layout(text, painter_.font(), painter_.device());
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<QGlyphRun> runs = layout.glyphRuns();
+            if (runs.size() != 1 || !line.isValid()) {
+                *it = QGlyphRun();
+                return nullptr;
+            }
+            QList<QPointF> at = runs.first().positions();
+            for (QPointF& q : at) q.ry() -= line.ascent();
+            runs.first().setPositions(at);
+            *it = runs.first();
+        }
+        return (*it)->isEmpty() ? nullptr : &**it;
+    }
+    void reset() {
+        if (!moved_) return;
+        painter_.setWorldTransform(base_);
+        moved_ = false;
+    }
+
+    QPainter& painter_;
+    const QTransform base_;
+    const bool raster_;
+    const int dpi_;
+    Measured* measured_ = nullptr;
+    bool moved_ = false;
+};
+
+} // namespace
+
 void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target) const {
     painter.save();
     // Only what the painter may draw into is drawn (the part of the page a
@@ -1476,27 +1601,32 @@ void PageDocument::RenderPage(QPainter& painter, int page, const QRectF& target)
     // layout and the clip a rectangle's text costs.
     const FontSpec* font = nullptr;
     const QFontMetricsF* fm = nullptr;
-    for (const PlacedText& t : p.texts) {
-        const QRectF r = dots(t.rect);
-        if (t.text.isEmpty() || !r.intersects(shown)) continue;
-        if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family) {
-            painter.setFont(makeFont(t.font));
-            fm = measuredOf(t.font).fm.get();
+    {
+        ShapedText shaped(painter);
+        for (const PlacedText& t : p.texts) {
+            const QRectF r = dots(t.rect);
+            if (t.text.isEmpty() || !r.intersects(shown)) continue;
+            if (!font || font->size != t.font.size || font->bold != t.font.bold || font->family != t.font.family) {
+                shaped.setFont(t.font);
+                fm = measuredOf(t.font).fm.get();
+            }
+            font = &t.font;
+            const double h = fm->ascent() + fm->descent(), baseline = r.top() + (r.height() - h) / 2 + fm->ascent();
+            // Most texts stand at their rectangle's left and surely fit it: not measured again.
+            if (t.alignment != 1 && t.alignment != 2 && h <= r.height() &&
+                surelyFits(t.font, t.text, t.rect.width())) {
+                shaped.draw(QPointF(r.left(), baseline), t.text);
+                continue;
+            }
+            const double w = TextWidth(t.font, t.text) * kDpi;
+            if (w > r.width() || h > r.height()) {
+                shaped.drawIn(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
+                continue;
+            }
+            const double x =
+                t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
+            shaped.draw(QPointF(x, baseline), t.text);
         }
-        font = &t.font;
-        const double h = fm->ascent() + fm->descent(), baseline = r.top() + (r.height() - h) / 2 + fm->ascent();
-        // Most texts stand at their rectangle's left and surely fit it: not measured again.
-        if (t.alignment != 1 && t.alignment != 2 && h <= r.height() && surelyFits(t.font, t.text, t.rect.width())) {
-            painter.drawText(QPointF(r.left(), baseline), t.text);
-            continue;
-        }
-        const double w = TextWidth(t.font, t.text) * kDpi;
-        if (w > r.width() || h > r.height()) {
-            painter.drawText(r, qtAlign(t.alignment) | Qt::AlignVCenter | Qt::TextSingleLine, t.text);
-            continue;
-        }
-        const double x = t.alignment == 2 ? r.right() - w : t.alignment == 1 ? r.left() + (r.width() - w) / 2 : r.left();
-        painter.drawText(QPointF(x, baseline), t.text);
     }
     painter.restore();
 }

@@ -419,14 +419,6 @@ private:
     QList<TableColumn> parsedColumns_;
     QStringList parsedHeader_;
     mutable size_t nextFitMemo_ = 0;
-    struct CellMemo {                    // a cell fitted lately, as fitCell gave it
-        FontSpec font;
-        QString text;
-        double inner = 0;
-        CellFit fitted;
-    };
-    mutable std::array<CellMemo, 16> cellMemo_;
-    mutable size_t nextCellMemo_ = 0;
 };
 
 } // namespace printer

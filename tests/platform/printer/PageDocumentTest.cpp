@@ -902,6 +902,13 @@ TEST(PageDocument, RendersAPageWithInkInsideTheMargins) {
         d.RenderPage(p, 1, QRectF(0, 0, img.width(), img.height()));
     }
     EXPECT_EQ(clipped.copy(part), img.copy(part));
+    // Painted again, its texts drawn from the glyphs kept, the page is the same.
+    QImage again(img.size(), QImage::Format_RGB32);
+    for (int k = 0; k < 2; ++k) {
+        QPainter p(&again);
+        d.RenderPage(p, 1, QRectF(0, 0, img.width(), img.height()));
+    }
+    EXPECT_EQ(again, img);
     const QByteArray dir = qgetenv("VANTREL_RENDER_DIR");
     if (!dir.isEmpty()) {
         QImage big(850 * 2, 1100 * 2, QImage::Format_RGB32);
