@@ -321,8 +321,9 @@ ado::RecordsetPtr Client::ClientBals() {
         if (schemas && !splitClientBals().isEmpty()) {
             rs = std::make_shared<ado::Recordset>();
             rs->OpenSplit(splitClientBals(),
-                          QStringLiteral("SELECT min(CustNum), max(CustNum), "
-                                         "datetime('now','localtime','start of day','+1 day') FROM tb_Client"),
+                          QStringLiteral("SELECT (SELECT min(CustNum) FROM tb_Client), "
+                                         "(SELECT max(CustNum) FROM tb_Client), "
+                                         "datetime('now','localtime','start of day','+1 day')"),
                           cn, "FullName");
             result = rs;
             return;

@@ -74,6 +74,10 @@ const char* const kBackOrderSelect =
     "tb_Invoice.Date as InvoiceDate, tb_Invoice.SalesRep as SalesRep, tb_Client.Lname as Lname, "
     "tb_Client.Fname as Fname FROM (tb_trans INNER JOIN tb_Invoice ON tb_trans.InvoiceNum = tb_Invoice.InvoiceNum) "
     "INNER JOIN tb_Client ON tb_Invoice.CustNum = tb_Client.CustNum WHERE ((val(tb_trans.BackOrder)<0) ";
+// Every line is tested for a back order: the lines are shared out in parts
+// of their numbers, read at once.
+const char* const kBackOrderParts = "AND tb_trans.TransNum BETWEEN ?1 AND ?2 order by tb_trans.TransNum";
+const char* const kBackOrderSpan = "select (select min(TransNum) from tb_trans), (select max(TransNum) from tb_trans)";
 
 } // namespace
 
@@ -183,8 +187,9 @@ ado::RecordsetPtr Invoice::GetInvoiceItems(int32_t InvoiceNum) {
 ado::RecordsetPtr Invoice::GetBackOrderedItems() {
     ado::RecordsetPtr result;
     Trap("GetBackOrderedItems", [&] {
-        result = List(QString::fromLatin1(kBackOrderSelect) +
-                      QStringLiteral("AND not isnull(TB_TRANS.ordered)) order by tb_trans.TransNum"));
+        result = ListSplit(QString::fromLatin1(kBackOrderSelect) +
+                               QStringLiteral("AND not isnull(TB_TRANS.ordered)) ") + kBackOrderParts,
+                           QString::fromLatin1(kBackOrderSpan));
     });
     return result;
 }
@@ -192,8 +197,9 @@ ado::RecordsetPtr Invoice::GetBackOrderedItems() {
 ado::RecordsetPtr Invoice::GetBackOrderItems() {
     ado::RecordsetPtr result;
     Trap("GetBackOrderItems", [&] {
-        result = List(QString::fromLatin1(kBackOrderSelect) +
-                      QStringLiteral("AND isnull(TB_TRANS.ordered)) order by tb_trans.TransNum"));
+        result = ListSplit(QString::fromLatin1(kBackOrderSelect) +
+                               QStringLiteral("AND isnull(TB_TRANS.ordered)) ") + kBackOrderParts,
+                           QString::fromLatin1(kBackOrderSpan));
     });
     return result;
 }

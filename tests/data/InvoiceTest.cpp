@@ -70,6 +70,8 @@ TEST(InvoiceLines, ComeBackInTheOrderTheyWereEntered) {
     for (; !lines->Eof(); lines->MoveNext()) notes << lines->Fields("Notes").Value().str();
     EXPECT_EQ(notes, (QStringList{"first", "second", "third"}));
     EXPECT_EQ(column(o.inv.GetBackOrderItems(), "TransNum"), (std::vector<int>{1001, 1002, 1003}));
+    const testsupport::SplitReads split;   // read in parts of the line numbers
+    EXPECT_EQ(column(o.inv.GetBackOrderItems(), "TransNum"), (std::vector<int>{1001, 1002, 1003}));
 }
 
 } // namespace

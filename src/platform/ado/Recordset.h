@@ -79,7 +79,8 @@ public:
     // Reads sqliteSql (the engine's own dialect) for the keys between ?1 and
     // ?2, both included, in parts read at the same time, each on a handle of
     // its own. span is a SELECT of one row run first: the least and greatest
-    // key, then the values bound as ?3 on, so every part reads with the same
+    // key (each in a subquery of its own, so each is one look into an index),
+    // then the values bound as ?3 on, so every part reads with the same
     // ones (a day worked out from the clock, above all). The parts' rows are
     // kept in key order (from the greatest keys down when keysDescending, for
     // a statement ordered by its key descending), then ordered by the text
