@@ -536,6 +536,26 @@ bool Field::Day(vb::Date& out) const {
     return s.dayValue(s.at(row, col_), s.cols[col_].type, out);
 }
 
+bool Field::Utf8(QByteArrayView& out) const {
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
+    const RowStore& s = *rs_->store_;
+    const Cell& c = s.at(row, col_);
+    const int type = s.cols[col_].type;
+    switch (c.kind) {
+    case cNull: out = QByteArrayView(); return true;
+    case cText:
+        if (type == adDate) return false;
+        out = QByteArrayView(s.text.data() + c.i, qsizetype(c.len));
+        return true;
+    case cBool: out = c.i != 0 ? QByteArrayView("True") : QByteArrayView("False"); return true;
+    case cInt:
+        if (type != adBoolean) return false;
+        out = c.i != 0 ? QByteArrayView("True") : QByteArrayView("False");
+        return true;
+    default: return false;
+    }
+}
+
 double Field::Number() const {
     const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
