@@ -124,9 +124,18 @@ bool isAscii(const QByteArray& s) {
 
 struct RowStore {
     std::vector<Column> cols;
-    std::vector<Cell> cells;        // row-major
+    // Rows in blocks that stay where they are: a long read grows without
+    // copying what it has read, and so touches its memory once. The first
+    // block grows as needed, so a short read takes little.
+    static constexpr size_t kBlockRows = 1024;
+    std::vector<std::vector<Cell>> blocks;   // row-major within each
     std::vector<int64_t> rowids;    // when updatable
-    std::string text;               // UTF-8 of every text cell
+    // UTF-8 of every text cell, in pieces for the same reason (each made at
+    // its full size, the first small, the later ones larger up to 64 KB);
+    // a text cell's place is its piece << 32 | its offset in the piece.
+    static constexpr size_t kFirstPiece = 256, kLargestPiece = 64 * 1024;
+    std::vector<std::string> text;
+    size_t pieceUsed = 0;   // bytes written to the last piece
     int rows = 0;
     bool memory = false;            // built by Fields.Append, not read from a file
     QByteArray table;               // the one table of an updatable set
@@ -137,8 +146,26 @@ struct RowStore {
     mutable bool marked = false;
 
     int ncols() const { return static_cast<int>(cols.size()); }
-    Cell& at(int row, int col) { return cells[static_cast<size_t>(row) * cols.size() + col]; }
-    const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row) * cols.size() + col]; }
+    Cell& at(int row, int col) {
+        return blocks[size_t(row) / kBlockRows][(size_t(row) % kBlockRows) * cols.size() + size_t(col)];
+    }
+    const Cell& at(int row, int col) const {
+        return blocks[size_t(row) / kBlockRows][(size_t(row) % kBlockRows) * cols.size() + size_t(col)];
+    }
+    // A new row at the end, its cells to be written.
+    Cell* addRow() {
+        const size_t n = cols.size();
+        const size_t at = (size_t(rows) % kBlockRows) * n;
+        if (at == 0 || blocks.back().size() < at + n) growBlocks(at, n);
+        ++rows;
+        return blocks.back().data() + at;
+    }
+    [[gnu::noinline]] void growBlocks(size_t at, size_t n) {
+        // The first block from eight rows up, doubling; every later one whole.
+        if (at == 0) blocks.emplace_back((rows == 0 ? 8 : kBlockRows) * n);
+        else blocks.back().resize(std::min(kBlockRows * n, blocks.back().size() * 2));
+    }
+    const char* textAt(int64_t at) const { return text[size_t(at >> 32)].data() + (at & 0xFFFFFFFF); }
 
     void addColumn(QByteArray name, int type, int size, const QByteArray& origin = QByteArray()) {
         Column c;
@@ -189,18 +216,26 @@ struct RowStore {
     }
 
     Cell textCell(const char* p, size_t n) {
+        if (text.empty() || text.back().size() - pieceUsed < n) newPiece(n);
         Cell c;
-        c.i = static_cast<int64_t>(text.size());
+        c.i = static_cast<int64_t>(text.size() - 1) << 32 | static_cast<int64_t>(pieceUsed);
         c.len = static_cast<uint32_t>(n);
         c.kind = cText;
-        text.append(p, n);
+        if (n) std::memcpy(text.back().data() + pieceUsed, p, n);
+        pieceUsed += n;
         return c;
+    }
+
+    [[gnu::noinline]] void newPiece(size_t n) {
+        const size_t size = text.empty() ? kFirstPiece : std::min(kLargestPiece, text.back().size() * 2);
+        text.emplace_back(std::max(size, n), '\0');
+        pieceUsed = 0;
     }
 
     QString textOf(const Cell& c) const {
         // Short plain ASCII (numbers kept as text, codes) is widened here:
         // the same characters the UTF-8 decoder gives, at a fraction of its cost.
-        const char* p = text.data() + c.i;
+        const char* p = textAt(c.i);
         if (c.len == 0 || c.len > 32) return QString::fromUtf8(p, static_cast<qsizetype>(c.len));
         char ored = 0;
         for (uint32_t k = 0; k < c.len; ++k) ored |= p[k];
@@ -352,7 +387,7 @@ struct RowStore {
         if (shared.size() != cols.size()) shared.resize(cols.size());
         SharedTexts& s = shared[size_t(col)];
         if (s.off) return textOf(c);
-        const char* p = text.data() + c.i;
+        const char* p = textAt(c.i);
         const uint64_t h = textHash(p, c.len);
         if (s.places.empty()) s.places.resize(64);
         size_t mask = s.places.size() - 1;
@@ -360,7 +395,7 @@ struct RowStore {
         for (;; i = (i + 1) & mask) {
             const SharedTexts::Place& place = s.places[i];
             if (!place.full) break;
-            if (place.hash == h && place.len == c.len && std::memcmp(text.data() + place.at, p, c.len) == 0)
+            if (place.hash == h && place.len == c.len && std::memcmp(textAt(place.at), p, c.len) == 0)
                 return place.text;
         }
         QString t = textOf(c);
@@ -393,7 +428,7 @@ struct RowStore {
     mutable std::string lastDateText;
     mutable vb::Date lastDate;
     bool dateOf(const Cell& c, vb::Date& d) const {
-        const char* p = text.data() + c.i;
+        const char* p = textAt(c.i);
         if (c.len == lastDateText.size() && std::memcmp(p, lastDateText.data(), c.len) == 0) {
             d = lastDate;
             return true;
@@ -545,7 +580,7 @@ bool Field::Utf8(QByteArrayView& out) const {
     case cNull: out = QByteArrayView(); return true;
     case cText:
         if (type == adDate) return false;
-        out = QByteArrayView(s.text.data() + c.i, qsizetype(c.len));
+        out = QByteArrayView(s.textAt(c.i), qsizetype(c.len));
         return true;
     case cBool: out = c.i != 0 ? QByteArrayView("True") : QByteArrayView("False"); return true;
     case cInt:
@@ -735,13 +770,11 @@ void Recordset::openQuery(const QString& sql, const ConnectionPtr& cn, const std
                          origin ? QByteArray(origin) : QByteArray());
     }
     if (withRowid) store->table = QByteArray(sqlite3_column_table_name(s, 1));
-    const int ncols = total - first;
-    store->cells.reserve(static_cast<size_t>(ncols) * 8);
-
     while (st->step()) {
         if (withRowid) store->rowids.push_back(sqlite3_column_int64(s, 0));
+        Cell* row = store->addRow();
         for (int i = first; i < total; ++i) {
-            Cell c;
+            Cell& c = row[i - first];
             c.len = 0;
             // One call into the statement per cell (each takes the
             // connection's lock); the value is read on this thread only,
@@ -766,9 +799,7 @@ void Recordset::openQuery(const QString& sql, const ConnectionPtr& cn, const std
                 break;
             }
             }
-            store->cells.push_back(c);
         }
-        ++store->rows;
     }
     st->finalize();
 
@@ -891,8 +922,9 @@ void Recordset::AddNew() {
     requireOpen();
     if (!store_->memory) vb::Raise(vb::err::NotUpdatable);
     RowStore& s = *store_;
-    for (int i = 0; i < s.ncols(); ++i) s.cells.push_back(nullCell());
-    const int row = s.rows++;
+    Cell* cells = s.addRow();
+    for (int i = 0; i < s.ncols(); ++i) cells[i] = nullCell();
+    const int row = s.rows - 1;
     if (!order_.empty()) order_.push_back(row);
     pos_ = count() - 1;
     pendingNew_ = true;
