@@ -83,7 +83,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), Control(this)
 
     cols_.resize(2);
     rows_.resize(1);
-    rows_[0].cells.resize(2);
 
     lineEditor_ = new QLineEdit(viewport());
     lineEditor_->setFrame(false);
@@ -740,8 +739,8 @@ void FlexGrid::setCols(int n) {
     if (edit_.active && edit_.col >= n) cancelEdit();
     cols_.resize(size_t(n));
     for (GridRow& row : rows_) {
-        if (!row.cells.empty()) row.cells.resize(size_t(n));
-        std::erase_if(row.values, [n](const auto& v) { return v.first >= n; });
+        if (row.hasCells()) row.more->cells.resize(size_t(n));
+        if (row.more) std::erase_if(row.more->values, [n](const auto& v) { return v.first >= n; });
         for (int k = 0; k < GridRow::kSlots; ++k)
             if (((row.usedSlots >> k) & 1) && row.slotCols[size_t(k)] >= n) row.drop(k);
     }
@@ -968,8 +967,7 @@ void FlexGrid::setRedraw(bool on) {
 void FlexGrid::Clear() {
     cancelEdit();
     for (GridRow& row : rows_) {
-        row.cells.clear();
-        row.values.clear();
+        row.more.reset();
         row.dropAll();
     }
     utf8_.clear();
@@ -983,15 +981,15 @@ void FlexGrid::AddItem(const QString& item, int index) {
     if (edit_.active && edit_.row >= index) cancelEdit();
     const int old = Rows();
     GridRow row;
-    row.cells.resize(cols_.size());
+    std::vector<QString>& cells = row.cells(cols_.size());
     qsizetype start = 0;
     for (size_t c = 0; c < cols_.size(); ++c) {
         const qsizetype tab = item.indexOf(QLatin1Char('\t'), start);
         if (tab < 0) {
-            row.cells[c] = item.mid(start);
+            cells[c] = item.mid(start);
             break;
         }
-        row.cells[c] = item.mid(start, tab - start);
+        cells[c] = item.mid(start, tab - start);
         start = tab + 1;
     }
     rows_.insert(rows_.begin() + index, std::move(row));
@@ -1020,7 +1018,7 @@ QString FlexGrid::cellText(int r, int c) const {
         if (row.textSlots & (1u << k)) return QString::fromUtf8(utf8_.data() + (v >> 24), qsizetype(v & 0xFFFFFF));
         return cols_[size_t(c)].numberFormat(v);
     }
-    return row.cells.empty() ? QString() : row.cells[size_t(c)];
+    return row.hasCells() ? row.more->cells[size_t(c)] : QString();
 }
 
 void FlexGrid::dropSlot(int r, int c) {
@@ -1035,8 +1033,8 @@ void FlexGrid::setTextMatrix(int r, int c, QString&& text) {
     dropSlot(r, c);
     GridRow& row = rows_[size_t(r)];
     // An empty text on a row without strings stays without them.
-    if (!text.isEmpty() || !row.cells.empty()) row.cell(c, cols_.size()) = std::move(text);
-    if (!row.values.empty()) setValue(r, c, false, 0);
+    if (!text.isEmpty() || row.hasCells()) row.cell(c, cols_.size()) = std::move(text);
+    if (row.hasValues()) setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }
 
@@ -1062,9 +1060,9 @@ int FlexGrid::slotFor(int r, int c) {
         row.drop(0);
         row.cell(first, cols_.size()) = std::move(text);
     }
-    if (!row.cells.empty()) row.cells[size_t(c)].clear();
+    if (row.hasCells()) row.more->cells[size_t(c)].clear();
     row.take(slot, c);
-    if (!row.values.empty()) setValue(r, c, false, 0);
+    if (row.hasValues()) setValue(r, c, false, 0);
     return slot;
 }
 
@@ -1098,8 +1096,7 @@ FlexGrid::RowFill FlexGrid::fillRow(int r) {
     if (size_t(r) >= rows_.size()) outOfRange();
     if (edit_.active && edit_.row == r) cancelEdit();
     GridRow& row = rows_[size_t(r)];
-    row.cells.clear();
-    row.values.clear();
+    row.more.reset();
     row.dropAll();
     if (redraw_) viewport()->update();
     return RowFill(*this, r);
@@ -1111,15 +1108,19 @@ void FlexGrid::setText(const QString& text) { setTextMatrix(row_, col_, text); }
 
 vb::Variant FlexGrid::cellValue(int r, int c) const {
     checkCell(r, c);
-    for (const auto& [col, value] : rows_[size_t(r)].values)
-        if (col == c) return vb::Variant(value);
+    if (const GridRow& row = rows_[size_t(r)]; row.more)
+        for (const auto& [col, value] : row.more->values)
+            if (col == c) return vb::Variant(value);
     return vb::Variant();
 }
 
 bool FlexGrid::cellChecked(int r, int c) const { return isChecked(TextMatrix(r, c)); }
 
 void FlexGrid::setValue(int r, int c, bool has, int value) {
-    auto& values = rows_[size_t(r)].values;
+    GridRow& row = rows_[size_t(r)];
+    if (!has && !row.hasValues()) return;
+    if (!row.more) row.more = std::make_unique<GridRow::Strings>();
+    auto& values = row.more->values;
     std::erase_if(values, [c](const auto& v) { return v.first == c; });
     if (has) values.emplace_back(c, value);
 }

@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include <QAbstractScrollArea>
@@ -304,8 +305,14 @@ private:
         std::function<QString(int64_t)> numberFormat;
     };
     struct GridRow {
-        std::vector<QString> cells;                // Cols() of them once a cell holds a string; empty before
-        std::vector<std::pair<int, int>> values;   // (column, item number), rarely any
+        // What few rows have, kept apart so a row of compact cells stays
+        // small: cells holding strings of their own (Cols() of them once one
+        // does) and item numbers picked from lists.
+        struct Strings {
+            std::vector<QString> cells;
+            std::vector<std::pair<int, int>> values;   // (column, item number)
+        };
+        std::unique_ptr<Strings> more;
         // Cells kept compact: a number the column formats, or UTF-8 bytes in
         // the grid's text store (at << 24 | length). The column of each slot
         // is apart from the payloads, so the row stays small; the masks say
@@ -339,10 +346,14 @@ private:
             if (c < 64) slotColMask &= ~(uint64_t(1) << c);
         }
         void dropAll() { slotColMask = 0, usedSlots = 0, textSlots = 0; }
-        QString& cell(int c, size_t cols) {
-            if (cells.empty()) cells.resize(cols);
-            return cells[size_t(c)];
+        bool hasCells() const { return more && !more->cells.empty(); }
+        bool hasValues() const { return more && !more->values.empty(); }
+        std::vector<QString>& cells(size_t cols) {
+            if (!more) more = std::make_unique<Strings>();
+            if (more->cells.empty()) more->cells.resize(cols);
+            return more->cells;
         }
+        QString& cell(int c, size_t cols) { return cells(cols)[size_t(c)]; }
     };
     enum class MoveBy { Code, Keys, Mouse };
     enum class EditStart { Key, F2, DoubleClick, Pick, DropDown };
