@@ -1,7 +1,6 @@
 // The loaders of the client sales list: one client's invoices with the
 // balance due (and the pending invoice delete), or every client's invoices.
 #include <bit>
-#include <unordered_map>
 #include <QByteArray>
 #include <QString>
 #include "customers/CustInvoices.h"
@@ -44,8 +43,8 @@ controls::FlexGrid& prepareGrid() {
 // One grid row per invoice: date, number, client, an empty column, name,
 // charges (the invoice's own total, as every other window shows it) and
 // description. The list becomes the shared one, read to its end and closed.
-// A list of every invoice is tens of thousands of rows: each client's name
-// is joined once and shared by the rows of its invoices.
+// A list of every invoice is tens of thousands of rows: no cell of them
+// gets a string of its own.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     rsInvoices = list;
     if (!list) vb::Raise(vb::err::ObjectNotSet);
@@ -55,15 +54,10 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    std::unordered_map<int32_t, QByteArray> names;
-    auto nameOf = [&] {
-        QByteArrayView last, first;
-        if (fL.Utf8(last) && fF.Utf8(first)) {
-            QByteArray name;
-            name.reserve(last.size() + 2 + first.size());
-            return name.append(last).append(", ").append(first);
-        }
-        return (fL.Text() + QLatin1String(", ") + fF.Text()).toUtf8();
+    // The name goes into the grid joined from the record set's own bytes.
+    auto name = [&](controls::FlexGrid::RowFill& row) {
+        if (QByteArrayView last, first; fL.Utf8(last) && fF.Utf8(first)) row.utf8(4, {last, ", ", first});
+        else row.utf8(4, (fL.Text() + QLatin1String(", ") + fF.Text()).toUtf8());
     };
     grid.AppendRows(int(list->RecordCount()), [&](int r) {
         if (list->Eof()) return false;
@@ -75,15 +69,9 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
         }
         if (int32_t n; fNum.Whole(n)) row.number(1, n);
         else row.text(1, fNum.Text());
-        if (int32_t cust; fCust.Whole(cust)) {
-            row.number(2, cust);
-            auto [name, added] = names.try_emplace(cust);
-            if (added) name->second = nameOf();
-            row.utf8(4, name->second);
-        } else {
-            row.text(2, fCust.Text());
-            row.utf8(4, nameOf());
-        }
+        if (int32_t cust; fCust.Whole(cust)) row.number(2, cust);
+        else row.text(2, fCust.Text());
+        name(row);
         // A Null part counts as nothing, as TotalOfValues counts it.
         row.number(5, Invoice::TotalOf(fCharge.Amount(), fDisc.Number(), fShip.Amount(), fInt.Amount(),
                                        fTax.Amount()).raw());

@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,16 +471,22 @@ public:
             grid_.setNumberMatrix(r_, c, n);
         }
     }
-    void utf8(int c, QByteArrayView bytes) {
-        if (!fresh(c)) return grid_.setUtf8Matrix(r_, c, bytes);
-        if (bytes.isEmpty()) return;   // the cell is empty already
-        if (bytes.size() > kLongestText || grid_.utf8_.size() >= kTextStoreEnd)
-            return grid_.setUtf8Matrix(r_, c, bytes);
+    void utf8(int c, QByteArrayView bytes) { utf8(c, {bytes}); }
+    // The parts joined, as one text ("Last, First" without a string of its own).
+    void utf8(int c, std::initializer_list<QByteArrayView> parts) {
+        qsizetype size = 0;
+        for (const QByteArrayView& p : parts) size += p.size();
+        if (!fresh(c) || size > kLongestText || grid_.utf8_.size() >= kTextStoreEnd) {
+            QByteArray joined;
+            for (const QByteArrayView& p : parts) joined.append(p);
+            return grid_.setUtf8Matrix(r_, c, joined);
+        }
+        if (size == 0) return;   // the cell is empty already
         const int k = std::countr_one(unsigned(row_.usedSlots));
         row_.take(k, c);
         row_.textSlots |= uint16_t(1u << k);
-        row_.payload[size_t(k)] = int64_t(grid_.utf8_.size()) << 24 | int64_t(bytes.size());
-        grid_.utf8_.append(bytes.data(), size_t(bytes.size()));
+        row_.payload[size_t(k)] = int64_t(grid_.utf8_.size()) << 24 | int64_t(size);
+        for (const QByteArrayView& p : parts) grid_.utf8_.append(p.data(), size_t(p.size()));
     }
     void text(int c, QString&& s) { grid_.setTextMatrix(r_, c, std::move(s)); }
 
