@@ -250,6 +250,10 @@ void GL::SetPayments() {
                              payment = rs->Fields("Payment"), cleared = rs->Fields("Cleared"),
                              deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes"),
                              counted = rs->Fields("Counted");
+            // The texts go into the grid as the record set's own bytes.
+            const std::pair<int, const ado::Field*> texts[] = {
+                {colNum, &check}, {colVendor, &vendorName}, {colCategory, &category}, {colClr, &cleared},
+                {colNotes, &notes}};
             if (n > 0) rs->MoveFirst();
             while (!rs->Eof()) {
                 const vb::Currency pay = payment.Amount();
@@ -260,24 +264,29 @@ void GL::SetPayments() {
                     clearedDep = clearedDep + dep;
                 }
                 const int r = EntryRow;
+                controls::FlexGrid::RowFill row = g.fillRow(r);
                 if (int32_t k; num.Whole(k))
-                    g.setNumberMatrix(r, colKey, k);
+                    row.number(colKey, k);
                 else
-                    g.setTextMatrix(r, colKey, num.Text());
+                    row.text(colKey, num.Text());
                 // A date is kept as a number and made text where it is shown.
                 if (vb::Date d; date.Day(d))
-                    g.setNumberMatrix(r, colDate, std::bit_cast<int64_t>(d.serial()));
+                    row.number(colDate, std::bit_cast<int64_t>(d.serial()));
                 else
-                    g.setTextMatrix(r, colDate, date.Text());
-                g.setTextMatrix(r, colNum, check.Text());
-                g.setTextMatrix(r, colVendor, vendorName.Text());
-                g.setTextMatrix(r, colCategory, category.Text());
-                g.setNumberMatrix(r, colPayment, pay.raw());
-                g.setTextMatrix(r, colClr, cleared.Text());
-                g.setNumberMatrix(r, colDeposit, dep.raw());
-                g.setTextMatrix(r, colNotes, notes.Text());
-                showBalance(r, RunningBalance);
-                amounts_[size_t(r)].change = dep - pay;
+                    row.text(colDate, date.Text());
+                row.number(colPayment, pay.raw());
+                row.number(colDeposit, dep.raw());
+                for (const auto& [c, f] : texts) {
+                    if (QByteArrayView bytes; f->Utf8(bytes))
+                        row.utf8(c, bytes);
+                    else
+                        row.text(c, f->Text());
+                }
+                RowAmounts& a = amounts_[size_t(r)];
+                a.balance = RunningBalance;
+                a.shown = true;
+                a.change = dep - pay;
+                row.number(colBalance, RunningBalance.raw());
                 ++EntryRow;
                 rs->MoveNext();
             }

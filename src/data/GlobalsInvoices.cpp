@@ -1,7 +1,7 @@
 // The loaders of the client sales list: one client's invoices with the
 // balance due (and the pending invoice delete), or every client's invoices.
 #include <bit>
-#include <unordered_map>
+#include <QByteArray>
 #include <QString>
 #include "customers/CustInvoices.h"
 #include "customers/StatusWindow.h"
@@ -40,17 +40,11 @@ controls::FlexGrid& prepareGrid() {
     return grid;
 }
 
-// A whole number kept as a number cell; anything else as the field's text.
-void setWhole(controls::FlexGrid& grid, int r, int c, const ado::Field& f) {
-    if (int32_t n; f.Whole(n)) grid.setNumberMatrix(r, c, n);
-    else grid.setTextMatrix(r, c, f.Text());
-}
-
 // One grid row per invoice: date, number, client, an empty column, name,
 // charges (the invoice's own total, as every other window shows it) and
 // description. The list becomes the shared one, read to its end and closed.
-// A list of every invoice is tens of thousands of rows: each client's name
-// is joined once and shared by the rows of its invoices.
+// A list of every invoice is tens of thousands of rows: no cell of them
+// gets a string of its own.
 void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
     rsInvoices = list;
     if (!list) vb::Raise(vb::err::ObjectNotSet);
@@ -60,28 +54,30 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    std::unordered_map<int32_t, QString> names;
+    // The name goes into the grid joined from the record set's own bytes.
+    auto name = [&](controls::FlexGrid::RowFill& row) {
+        if (QByteArrayView last, first; fL.Utf8(last) && fF.Utf8(first)) row.utf8(4, {last, ", ", first});
+        else row.utf8(4, (fL.Text() + QLatin1String(", ") + fF.Text()).toUtf8());
+    };
     grid.AppendRows(int(list->RecordCount()), [&](int r) {
         if (list->Eof()) return false;
+        controls::FlexGrid::RowFill row = grid.fillRow(r);
         if (vb::Date day; fDate.Day(day)) {
-            grid.setNumberMatrix(r, 0, std::bit_cast<int64_t>(day.serial()));
+            row.number(0, std::bit_cast<int64_t>(day.serial()));
         } else if (const vb::Variant date = fDate.Value(); !date.isNull()) {
-            grid.setNumberMatrix(r, 0, std::bit_cast<int64_t>(vb::CDate(date).serial()));
+            row.number(0, std::bit_cast<int64_t>(vb::CDate(date).serial()));
         }
-        setWhole(grid, r, 1, fNum);
-        if (int32_t cust; fCust.Whole(cust)) {
-            grid.setNumberMatrix(r, 2, cust);
-            auto [name, added] = names.try_emplace(cust);
-            if (added) name->second = fL.Text() + QLatin1String(", ") + fF.Text();
-            grid.setTextMatrix(r, 4, name->second);
-        } else {
-            grid.setTextMatrix(r, 2, fCust.Text());
-            grid.setTextMatrix(r, 4, fL.Text() + QLatin1String(", ") + fF.Text());
-        }
+        if (int32_t n; fNum.Whole(n)) row.number(1, n);
+        else row.text(1, fNum.Text());
+        if (int32_t cust; fCust.Whole(cust)) row.number(2, cust);
+        else row.text(2, fCust.Text());
+        name(row);
         // A Null part counts as nothing, as TotalOfValues counts it.
-        grid.setNumberMatrix(r, 5, Invoice::TotalOf(fCharge.Amount(), fDisc.Number(), fShip.Amount(), fInt.Amount(),
-                                                    fTax.Amount()).raw());
-        grid.setTextMatrix(r, 6, fDesc.Text());
+        row.number(5, Invoice::TotalOf(fCharge.Amount(), fDisc.Number(), fShip.Amount(), fInt.Amount(),
+                                       fTax.Amount()).raw());
+        // The description goes into the grid as the record set's own bytes.
+        if (QByteArrayView bytes; fDesc.Utf8(bytes)) row.utf8(6, bytes);
+        else row.text(6, fDesc.Text());
         list->MoveNext();
         return true;
     });

@@ -128,9 +128,18 @@ bool isAscii(const QByteArray& s) {
 
 struct RowStore {
     std::vector<Column> cols;
-    std::vector<Cell> cells;        // row-major
+    // Rows in blocks that stay where they are: a long read grows without
+    // copying what it has read, and so touches its memory once. The first
+    // block grows as needed, so a short read takes little.
+    static constexpr size_t kBlockRows = 1024;
+    std::vector<std::vector<Cell>> blocks;   // row-major within each
     std::vector<int64_t> rowids;    // when updatable
-    std::string text;               // UTF-8 of every text cell
+    // UTF-8 of every text cell, in pieces for the same reason (each made at
+    // its full size, the first small, the later ones larger up to 64 KB);
+    // a text cell's place is its piece << 32 | its offset in the piece.
+    static constexpr size_t kFirstPiece = 256, kLargestPiece = 64 * 1024;
+    std::vector<std::string> text;
+    size_t pieceUsed = 0;   // bytes written to the last piece
     int rows = 0;
     bool memory = false;            // built by Fields.Append, not read from a file
     QByteArray table;               // the one table of an updatable set
@@ -141,8 +150,26 @@ struct RowStore {
     mutable bool marked = false;
 
     int ncols() const { return static_cast<int>(cols.size()); }
-    Cell& at(int row, int col) { return cells[static_cast<size_t>(row) * cols.size() + col]; }
-    const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row) * cols.size() + col]; }
+    Cell& at(int row, int col) {
+        return blocks[size_t(row) / kBlockRows][(size_t(row) % kBlockRows) * cols.size() + size_t(col)];
+    }
+    const Cell& at(int row, int col) const {
+        return blocks[size_t(row) / kBlockRows][(size_t(row) % kBlockRows) * cols.size() + size_t(col)];
+    }
+    // A new row at the end, its cells to be written.
+    Cell* addRow() {
+        const size_t n = cols.size();
+        const size_t at = (size_t(rows) % kBlockRows) * n;
+        if (at == 0 || blocks.back().size() < at + n) growBlocks(at, n);
+        ++rows;
+        return blocks.back().data() + at;
+    }
+    [[gnu::noinline]] void growBlocks(size_t at, size_t n) {
+        // The first block from eight rows up, doubling; every later one whole.
+        if (at == 0) blocks.emplace_back((rows == 0 ? 8 : kBlockRows) * n);
+        else blocks.back().resize(std::min(kBlockRows * n, blocks.back().size() * 2));
+    }
+    const char* textAt(int64_t at) const { return text[size_t(at >> 32)].data() + (at & 0xFFFFFFFF); }
 
     void addColumn(QByteArray name, int type, int size, const QByteArray& origin = QByteArray()) {
         Column c;
@@ -200,14 +227,14 @@ struct RowStore {
             addColumn(QByteArray(sqlite3_column_name(s, i)), typeFromDecl(sqlite3_column_decltype(s, i)), 0,
                       origin ? QByteArray(origin) : QByteArray());
         }
-        cells.reserve(cols.size() * 8);
     }
 
     // The statement's current row, from its column first on.
     void addRow(sqlite3_stmt* s, int first) {
         const int total = sqlite3_column_count(s);
+        Cell* row = addRow();
         for (int i = first; i < total; ++i) {
-            Cell c;
+            Cell& c = row[i - first];
             c.len = 0;
             // One call into the statement per cell (each takes the
             // connection's lock); the value is read on this thread only,
@@ -232,24 +259,30 @@ struct RowStore {
                 break;
             }
             }
-            cells.push_back(c);
         }
-        ++rows;
     }
 
     Cell textCell(const char* p, size_t n) {
+        if (text.empty() || text.back().size() - pieceUsed < n) newPiece(n);
         Cell c;
-        c.i = static_cast<int64_t>(text.size());
+        c.i = static_cast<int64_t>(text.size() - 1) << 32 | static_cast<int64_t>(pieceUsed);
         c.len = static_cast<uint32_t>(n);
         c.kind = cText;
-        text.append(p, n);
+        if (n) std::memcpy(text.back().data() + pieceUsed, p, n);
+        pieceUsed += n;
         return c;
+    }
+
+    [[gnu::noinline]] void newPiece(size_t n) {
+        const size_t size = text.empty() ? kFirstPiece : std::min(kLargestPiece, text.back().size() * 2);
+        text.emplace_back(std::max(size, n), '\0');
+        pieceUsed = 0;
     }
 
     QString textOf(const Cell& c) const {
         // Short plain ASCII (numbers kept as text, codes) is widened here:
         // the same characters the UTF-8 decoder gives, at a fraction of its cost.
-        const char* p = text.data() + c.i;
+        const char* p = textAt(c.i);
         if (c.len == 0 || c.len > 32) return QString::fromUtf8(p, static_cast<qsizetype>(c.len));
         char ored = 0;
         for (uint32_t k = 0; k < c.len; ++k) ored |= p[k];
@@ -401,7 +434,7 @@ struct RowStore {
         if (shared.size() != cols.size()) shared.resize(cols.size());
         SharedTexts& s = shared[size_t(col)];
         if (s.off) return textOf(c);
-        const char* p = text.data() + c.i;
+        const char* p = textAt(c.i);
         const uint64_t h = textHash(p, c.len);
         if (s.places.empty()) s.places.resize(64);
         size_t mask = s.places.size() - 1;
@@ -409,7 +442,7 @@ struct RowStore {
         for (;; i = (i + 1) & mask) {
             const SharedTexts::Place& place = s.places[i];
             if (!place.full) break;
-            if (place.hash == h && place.len == c.len && std::memcmp(text.data() + place.at, p, c.len) == 0)
+            if (place.hash == h && place.len == c.len && std::memcmp(textAt(place.at), p, c.len) == 0)
                 return place.text;
         }
         QString t = textOf(c);
@@ -442,7 +475,7 @@ struct RowStore {
     mutable std::string lastDateText;
     mutable vb::Date lastDate;
     bool dateOf(const Cell& c, vb::Date& d) const {
-        const char* p = text.data() + c.i;
+        const char* p = textAt(c.i);
         if (c.len == lastDateText.size() && std::memcmp(p, lastDateText.data(), c.len) == 0) {
             d = lastDate;
             return true;
@@ -583,6 +616,26 @@ bool Field::Day(vb::Date& out) const {
     const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
     const RowStore& s = *rs_->store_;
     return s.dayValue(s.at(row, col_), s.cols[col_].type, out);
+}
+
+bool Field::Utf8(QByteArrayView& out) const {
+    const int row = rowOf(rs_->open_, rs_->store_.get(), rs_->order_, rs_->pos_, col_);
+    const RowStore& s = *rs_->store_;
+    const Cell& c = s.at(row, col_);
+    const int type = s.cols[col_].type;
+    switch (c.kind) {
+    case cNull: out = QByteArrayView(); return true;
+    case cText:
+        if (type == adDate) return false;
+        out = QByteArrayView(s.textAt(c.i), qsizetype(c.len));
+        return true;
+    case cBool: out = c.i != 0 ? QByteArrayView("True") : QByteArrayView("False"); return true;
+    case cInt:
+        if (type != adBoolean) return false;
+        out = c.i != 0 ? QByteArrayView("True") : QByteArrayView("False");
+        return true;
+    default: return false;
+    }
 }
 
 double Field::Number() const {
@@ -841,7 +894,7 @@ int compareNoCase(const RowStore& s, const Cell& a, const Cell& b) {
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (rank(a) == 0) return 0;
-    const int r = sqlite3_strnicmp(s.text.data() + a.i, s.text.data() + b.i, int(std::min(a.len, b.len)));
+    const int r = sqlite3_strnicmp(s.textAt(a.i), s.textAt(b.i), int(std::min(a.len, b.len)));
     return r != 0 ? r : int(a.len) - int(b.len);
 }
 
@@ -967,21 +1020,24 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
         while (st.step()) store->addRow(st.get(), 0);
         st.finalize();
     } else {
-        store->cols = std::move(split[0].store.cols);
-        size_t cells = 0, bytes = 0;
-        for (const Part& p : split) cells += p.store.cells.size(), bytes += p.store.text.size();
-        store->cells.reserve(cells);
-        store->text.reserve(bytes);
+        // The parts' rows one after another; their texts stay in the pieces
+        // they were read into, each place moved by the pieces before it.
+        store->cols = split[0].store.cols;
+        const int width = store->ncols();
         for (size_t k = 0; k < split.size(); ++k) {
-            const Part& p = split[keysDescending ? split.size() - 1 - k : k];
-            const int64_t base = int64_t(store->text.size());
-            store->text += p.store.text;
-            for (Cell c : p.store.cells) {
-                if (c.kind == cText) c.i += base;
-                store->cells.push_back(c);
+            RowStore& p = split[keysDescending ? split.size() - 1 - k : k].store;
+            const int64_t base = int64_t(store->text.size()) << 32;
+            for (int r = 0; r < p.rows; ++r) {
+                Cell* row = store->addRow();
+                for (int i = 0; i < width; ++i) {
+                    row[i] = p.at(r, i);
+                    if (row[i].kind == cText) row[i].i += base;
+                }
             }
-            store->rows += p.store.rows;
+            for (std::string& piece : p.text) store->text.push_back(std::move(piece));
         }
+        // A text added later starts a piece of its own.
+        store->pieceUsed = store->text.empty() ? 0 : store->text.back().size();
     }
 
     if (orderNoCase && store->rows > 1) {
@@ -992,13 +1048,13 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
         const RowStore& s = *store;
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return compareNoCase(s, s.at(a, col), s.at(b, col)) < 0; });
-        std::vector<Cell> cells;
-        cells.reserve(store->cells.size());
-        const size_t width = store->cols.size();
-        for (int r : order)
-            cells.insert(cells.end(), store->cells.begin() + std::ptrdiff_t(size_t(r) * width),
-                         store->cells.begin() + std::ptrdiff_t(size_t(r + 1) * width));
-        store->cells = std::move(cells);
+        auto sorted = std::make_shared<RowStore>();
+        sorted->cols = store->cols;
+        const int width = store->ncols();
+        for (int r : order) std::copy_n(&store->at(r, 0), width, sorted->addRow());
+        sorted->text = std::move(store->text);
+        sorted->pieceUsed = store->pieceUsed;
+        store = std::move(sorted);
     }
     store_ = std::move(store);
     open_ = true;
@@ -1118,8 +1174,9 @@ void Recordset::AddNew() {
     requireOpen();
     if (!store_->memory) vb::Raise(vb::err::NotUpdatable);
     RowStore& s = *store_;
-    for (int i = 0; i < s.ncols(); ++i) s.cells.push_back(nullCell());
-    const int row = s.rows++;
+    Cell* cells = s.addRow();
+    for (int i = 0; i < s.ncols(); ++i) cells[i] = nullCell();
+    const int row = s.rows - 1;
     if (!order_.empty()) order_.push_back(row);
     pos_ = count() - 1;
     pendingNew_ = true;

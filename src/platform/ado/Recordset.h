@@ -4,6 +4,7 @@
 // statement, so the rows stay usable after the connection is gone.
 #include <memory>
 #include <vector>
+#include <QByteArrayView>
 #include <QString>
 #include "ado/Connection.h"
 #include "ado/JetSql.h"
@@ -35,6 +36,10 @@ public:
     // alone, where it gives anything else, so the caller reads it as before.
     bool Whole(int32_t& out) const;
     bool Day(vb::Date& out) const;
+    // Text() as UTF-8 bytes, where the row keeps it so (text, Null as
+    // nothing, a Boolean's word): valid while the record set is open; false,
+    // and out left alone, where Text() has to convert.
+    bool Utf8(QByteArrayView& out) const;
     void setValue(const vb::Variant& v);       // raises 3251 when not updatable
     Field& operator=(const vb::Variant& v) { setValue(v); return *this; }
 private:

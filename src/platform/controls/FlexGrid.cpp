@@ -83,7 +83,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), Control(this)
 
     cols_.resize(2);
     rows_.resize(1);
-    rows_[0].cells.resize(2);
 
     lineEditor_ = new QLineEdit(viewport());
     lineEditor_->setFrame(false);
@@ -631,8 +630,8 @@ void FlexGrid::commitEdit(bool raiseEvent) {
     }
     closeEditor();
     if (r < Rows() && c < Cols()) {
-        dropNumber(r, c);
-        rows_[size_t(r)].cells[size_t(c)] = text;
+        dropSlot(r, c);
+        rows_[size_t(r)].cell(c, cols_.size()) = text;
         setValue(r, c, hasValue, value);
     }
     refresh();
@@ -680,8 +679,8 @@ void FlexGrid::toggleCheck() {
     if (!self || cancel) return;
     if (r >= Rows() || c >= Cols()) return;
     const bool was = isChecked(cellText(r, c));
-    dropNumber(r, c);
-    rows_[size_t(r)].cells[size_t(c)] = was ? QStringLiteral("0") : QStringLiteral("-1");
+    dropSlot(r, c);
+    rows_[size_t(r)].cell(c, cols_.size()) = was ? QStringLiteral("0") : QStringLiteral("-1");
     setValue(r, c, false, 0);
     refresh();
     raiseAfterEdit(r, c);
@@ -727,8 +726,9 @@ void FlexGrid::setRows(int n) {
     const int old = Rows();
     if (n == old) return;
     if (edit_.active && edit_.row >= n) cancelEdit();
+    // New rows hold no strings until a cell gets one: a long list's rows
+    // are made without an allocation each.
     rows_.resize(size_t(n));
-    for (int r = old; r < n; ++r) rows_[size_t(r)].cells.resize(cols_.size());
     afterStructureChange(old);
 }
 
@@ -739,10 +739,10 @@ void FlexGrid::setCols(int n) {
     if (edit_.active && edit_.col >= n) cancelEdit();
     cols_.resize(size_t(n));
     for (GridRow& row : rows_) {
-        row.cells.resize(size_t(n));
-        std::erase_if(row.values, [n](const auto& v) { return v.first >= n; });
-        for (auto& k : row.numberCols)
-            if (k >= n) k = -1;
+        if (row.hasCells()) row.more->cells.resize(size_t(n));
+        if (row.more) std::erase_if(row.more->values, [n](const auto& v) { return v.first >= n; });
+        for (int k = 0; k < GridRow::kSlots; ++k)
+            if (((row.usedSlots >> k) & 1) && row.slotCols[size_t(k)] >= n) row.drop(k);
     }
     afterStructureChange(Rows());
 }
@@ -765,8 +765,8 @@ void FlexGrid::setFormatString(const QString& fmt) {
         if (f.startsWith(QLatin1Char('^')) || f.startsWith(QLatin1Char('>')) || f.startsWith(QLatin1Char('<')))
             f.remove(0, 1);
         cols_[size_t(c)].alignment = align;
-        dropNumber(0, c);
-        rows_[0].cells[size_t(c)] = f;
+        dropSlot(0, c);
+        rows_[0].cell(c, cols_.size()) = f;
         setValue(0, c, false, 0);
     }
     formatString_ = fmt;
@@ -967,10 +967,10 @@ void FlexGrid::setRedraw(bool on) {
 void FlexGrid::Clear() {
     cancelEdit();
     for (GridRow& row : rows_) {
-        for (QString& s : row.cells) s.clear();
-        row.values.clear();
-        row.numberCols.fill(-1);
+        row.more.reset();
+        row.dropAll();
     }
+    utf8_.clear();
     refresh();
 }
 
@@ -981,15 +981,15 @@ void FlexGrid::AddItem(const QString& item, int index) {
     if (edit_.active && edit_.row >= index) cancelEdit();
     const int old = Rows();
     GridRow row;
-    row.cells.resize(cols_.size());
+    std::vector<QString>& cells = row.cells(cols_.size());
     qsizetype start = 0;
     for (size_t c = 0; c < cols_.size(); ++c) {
         const qsizetype tab = item.indexOf(QLatin1Char('\t'), start);
         if (tab < 0) {
-            row.cells[c] = item.mid(start);
+            cells[c] = item.mid(start);
             break;
         }
-        row.cells[c] = item.mid(start, tab - start);
+        cells[c] = item.mid(start, tab - start);
         start = tab + 1;
     }
     rows_.insert(rows_.begin() + index, std::move(row));
@@ -1013,32 +1013,57 @@ QString FlexGrid::TextMatrix(int r, int c) const {
 
 QString FlexGrid::cellText(int r, int c) const {
     const GridRow& row = rows_[size_t(r)];
-    if (const int k = row.numberSlot(c); k >= 0) return cols_[size_t(c)].numberFormat(row.numbers[size_t(k)]);
-    return row.cells[size_t(c)];
+    if (const int k = row.slotOf(c); k >= 0) {
+        const int64_t v = row.payload[size_t(k)];
+        if (row.textSlots & (1u << k)) return QString::fromUtf8(utf8_.data() + (v >> 24), qsizetype(v & 0xFFFFFF));
+        return cols_[size_t(c)].numberFormat(v);
+    }
+    return row.hasCells() ? row.more->cells[size_t(c)] : QString();
 }
 
-void FlexGrid::dropNumber(int r, int c) {
+void FlexGrid::dropSlot(int r, int c) {
     GridRow& row = rows_[size_t(r)];
-    if (const int k = row.numberSlot(c); k >= 0) row.numberCols[size_t(k)] = -1;
+    if (const int k = row.slotOf(c); k >= 0) row.drop(k);
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString& text) { setTextMatrix(r, c, QString(text)); }
 
 void FlexGrid::setTextMatrix(int r, int c, QString&& text) {
     if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size()) outOfRange();
-    dropNumber(r, c);
+    dropSlot(r, c);
     GridRow& row = rows_[size_t(r)];
-    row.cells[size_t(c)] = std::move(text);
-    if (!row.values.empty()) setValue(r, c, false, 0);
+    // An empty text on a row without strings stays without them.
+    if (!text.isEmpty() || row.hasCells()) row.cell(c, cols_.size()) = std::move(text);
+    if (row.hasValues()) setValue(r, c, false, 0);
     if (redraw_) viewport()->update(cellRect(r, c));
 }
 
 void FlexGrid::setColNumberFormat(int c, std::function<QString(int64_t)> format) {
     checkCol(c);
     // Cells already shown through the old format keep the text they showed.
-    for (int r = 0; r < Rows(); ++r)
-        if (rows_[size_t(r)].numberSlot(c) >= 0) setTextMatrix(r, c, cellText(r, c));
+    for (int r = 0; r < Rows(); ++r) {
+        const GridRow& row = rows_[size_t(r)];
+        if (const int k = row.slotOf(c); k >= 0 && !(row.textSlots & (1u << k))) setTextMatrix(r, c, cellText(r, c));
+    }
     cols_[size_t(c)].numberFormat = std::move(format);
+}
+
+int FlexGrid::slotFor(int r, int c) {
+    GridRow& row = rows_[size_t(r)];
+    int slot = row.slotOf(c);
+    if (slot >= 0) return slot;
+    slot = row.freeSlot();
+    if (slot < 0) {
+        slot = 0;
+        const int first = row.slotCols[0];
+        QString text = cellText(r, first);
+        row.drop(0);
+        row.cell(first, cols_.size()) = std::move(text);
+    }
+    if (row.hasCells()) row.more->cells[size_t(c)].clear();
+    row.take(slot, c);
+    if (row.hasValues()) setValue(r, c, false, 0);
+    return slot;
 }
 
 void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
@@ -1047,25 +1072,34 @@ void FlexGrid::setNumberMatrix(int r, int c, int64_t number) {
     if (!col.numberFormat) throw vb::RuntimeError(kBadIndex, QStringLiteral("Column has no number format"));
     // Beyond the slots' column range the cell keeps the number as its text.
     if (c > INT16_MAX) return setTextMatrix(r, c, col.numberFormat(number));
+    const int slot = slotFor(r, c);
     GridRow& row = rows_[size_t(r)];
-    int slot = row.numberSlot(c);
-    if (slot >= 0) {
-        // Already a number cell: only its number changes (a walk of balances).
-        row.numbers[size_t(slot)] = number;
-        if (redraw_) viewport()->update(cellRect(r, c));
-        return;
-    }
-    slot = row.numberSlot(-1);
-    if (slot < 0) {
-        slot = 0;
-        const int first = row.numberCols[0];
-        row.cells[size_t(first)] = cellText(r, first);
-    }
-    row.cells[size_t(c)].clear();
-    row.numberCols[size_t(slot)] = int16_t(c);
-    row.numbers[size_t(slot)] = number;
-    if (!row.values.empty()) setValue(r, c, false, 0);
+    row.textSlots &= uint16_t(~(1u << slot));
+    row.payload[size_t(slot)] = number;
     if (redraw_) viewport()->update(cellRect(r, c));
+}
+
+void FlexGrid::setUtf8Matrix(int r, int c, QByteArrayView utf8) {
+    if (size_t(r) >= rows_.size() || size_t(c) >= cols_.size()) outOfRange();
+    // Empty, long, or past what a slot can point at: an ordinary text cell.
+    if (utf8.isEmpty() || utf8.size() > kLongestText || c > INT16_MAX || utf8_.size() >= kTextStoreEnd)
+        return setTextMatrix(r, c, QString::fromUtf8(utf8));
+    const int slot = slotFor(r, c);
+    GridRow& row = rows_[size_t(r)];
+    row.textSlots |= uint16_t(1u << slot);
+    row.payload[size_t(slot)] = int64_t(utf8_.size()) << 24 | int64_t(utf8.size());
+    utf8_.append(utf8.data(), size_t(utf8.size()));
+    if (redraw_) viewport()->update(cellRect(r, c));
+}
+
+FlexGrid::RowFill FlexGrid::fillRow(int r) {
+    if (size_t(r) >= rows_.size()) outOfRange();
+    if (edit_.active && edit_.row == r) cancelEdit();
+    GridRow& row = rows_[size_t(r)];
+    row.more.reset();
+    row.dropAll();
+    if (redraw_) viewport()->update();
+    return RowFill(*this, r);
 }
 
 QString FlexGrid::Text() const { return TextMatrix(row_, col_); }
@@ -1074,15 +1108,19 @@ void FlexGrid::setText(const QString& text) { setTextMatrix(row_, col_, text); }
 
 vb::Variant FlexGrid::cellValue(int r, int c) const {
     checkCell(r, c);
-    for (const auto& [col, value] : rows_[size_t(r)].values)
-        if (col == c) return vb::Variant(value);
+    if (const GridRow& row = rows_[size_t(r)]; row.more)
+        for (const auto& [col, value] : row.more->values)
+            if (col == c) return vb::Variant(value);
     return vb::Variant();
 }
 
 bool FlexGrid::cellChecked(int r, int c) const { return isChecked(TextMatrix(r, c)); }
 
 void FlexGrid::setValue(int r, int c, bool has, int value) {
-    auto& values = rows_[size_t(r)].values;
+    GridRow& row = rows_[size_t(r)];
+    if (!has && !row.hasValues()) return;
+    if (!row.more) row.more = std::make_unique<GridRow::Strings>();
+    auto& values = row.more->values;
     std::erase_if(values, [c](const auto& v) { return v.first == c; });
     if (has) values.emplace_back(c, value);
 }

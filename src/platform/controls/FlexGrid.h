@@ -19,10 +19,15 @@
 // there are no per-cell widgets, so lists of thousands of rows stay quick.
 // Sizes are in twips.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 #include <QAbstractScrollArea>
+#include <QByteArrayView>
 #include <QPointer>
 #include <QString>
 #include "controls/Control.h"
@@ -149,9 +154,22 @@ public:
     // A number the column's format turns into the cell's text whenever the
     // cell is read or painted, so a long list formats only what is looked at.
     // TextMatrix gives exactly the formatted text; a text write replaces it.
-    // Up to five such cells per row: a sixth formats the row's first.
+    // Up to ten such cells per row, with the texts below: an eleventh turns
+    // the row's first into plain text.
     void setColNumberFormat(int c, std::function<QString(int64_t)> format);
     void setNumberMatrix(int r, int c, int64_t number);
+    // A text given as UTF-8 (a record set's own bytes), kept as bytes and
+    // decoded where the cell is read or painted: a loader fills thousands of
+    // rows without a string per cell. Reads exactly as setTextMatrix of
+    // QString::fromUtf8 of the same bytes.
+    void setUtf8Matrix(int r, int c, QByteArrayView utf8);
+    // Writes the cells of a row a loader has just made (its cells are
+    // emptied first), each cell once, straight into the row's compact cells:
+    // a fill of thousands of rows skips what a write to any cell looks at.
+    // A cell written twice, a row out of room and a grid that redraws go the
+    // way of the writes above, with the same result.
+    class RowFill;
+    RowFill fillRow(int r);
     QString Text() const;                // the current cell
     void setText(const QString& text);
     // The item number a list pick stored in the cell; Empty when there is none.
@@ -288,18 +306,55 @@ private:
         std::function<QString(int64_t)> numberFormat;
     };
     struct GridRow {
-        std::vector<QString> cells;
-        std::vector<std::pair<int, int>> values;   // (column, item number), rarely any
-        // Cells shown from a number: the column of each slot (-1 free) apart
-        // from the numbers, so five slots take less room than four pairs.
-        static constexpr int kNumberSlots = 5;
-        std::array<int16_t, kNumberSlots> numberCols{-1, -1, -1, -1, -1};
-        std::array<int64_t, kNumberSlots> numbers{};
-        int numberSlot(int c) const {
-            for (int k = 0; k < kNumberSlots; ++k)
-                if (numberCols[size_t(k)] == c) return k;
+        // What few rows have, kept apart so a row of compact cells stays
+        // small: cells holding strings of their own (Cols() of them once one
+        // does) and item numbers picked from lists.
+        struct Strings {
+            std::vector<QString> cells;
+            std::vector<std::pair<int, int>> values;   // (column, item number)
+        };
+        std::unique_ptr<Strings> more;
+        // Cells kept compact: a number the column formats, or UTF-8 bytes in
+        // the grid's text store (at << 24 | length). The column of each slot
+        // is apart from the payloads, so the row stays small; the masks say
+        // which slots are used and which columns (the first 64) have one, so
+        // a fresh row finds its free slot and a plain cell is known at once.
+        static constexpr int kSlots = 10;
+        uint64_t slotColMask = 0;
+        uint16_t usedSlots = 0;
+        uint16_t textSlots = 0;   // bit k: slot k holds text bytes
+        std::array<int16_t, kSlots> slotCols{};
+        std::array<int64_t, kSlots> payload{};
+        int slotOf(int c) const {
+            if (c < 64 && !((slotColMask >> c) & 1)) return -1;
+            for (int k = 0; k < kSlots; ++k)
+                if (((usedSlots >> k) & 1) && slotCols[size_t(k)] == c) return k;
             return -1;
         }
+        int freeSlot() const {
+            const int k = std::countr_one(unsigned(usedSlots));
+            return k < kSlots ? k : -1;
+        }
+        void take(int k, int c) {
+            slotCols[size_t(k)] = int16_t(c);
+            usedSlots |= uint16_t(1u << k);
+            if (c < 64) slotColMask |= uint64_t(1) << c;
+        }
+        void drop(int k) {
+            const int c = slotCols[size_t(k)];
+            usedSlots &= uint16_t(~(1u << k));
+            textSlots &= uint16_t(~(1u << k));
+            if (c < 64) slotColMask &= ~(uint64_t(1) << c);
+        }
+        void dropAll() { slotColMask = 0, usedSlots = 0, textSlots = 0; }
+        bool hasCells() const { return more && !more->cells.empty(); }
+        bool hasValues() const { return more && !more->values.empty(); }
+        std::vector<QString>& cells(size_t cols) {
+            if (!more) more = std::make_unique<Strings>();
+            if (more->cells.empty()) more->cells.resize(cols);
+            return more->cells;
+        }
+        QString& cell(int c, size_t cols) { return cells(cols)[size_t(c)]; }
     };
     enum class MoveBy { Code, Keys, Mouse };
     enum class EditStart { Key, F2, DoubleClick, Pick, DropDown };
@@ -331,7 +386,10 @@ private:
     void afterStructureChange(int oldRows);
     void setValue(int r, int c, bool has, int value);
     QString cellText(int r, int c) const;
-    void dropNumber(int r, int c);   // before a text write to the cell
+    void dropSlot(int r, int c);     // before a text write to the cell
+    // A free slot of row r for column c (the row's first turned into text
+    // when none is free); c's own slot when it has one.
+    int slotFor(int r, int c);
     static void parseComboList(Column& col);
 
     // Geometry (pixels, viewport coordinates)
@@ -363,6 +421,9 @@ private:
     void refresh();
 
     std::vector<GridRow> rows_;
+    std::string utf8_;   // the bytes of every text slot; emptied with the cells
+    static constexpr qsizetype kLongestText = 0xFFFFFF;              // a slot's length field
+    static constexpr size_t kTextStoreEnd = size_t(1) << 39;         // where a slot can point
     std::vector<Column> cols_;
     QString formatString_;
     int fixedCols_ = 0;
@@ -397,6 +458,49 @@ private:
     QLineEdit* lineEditor_ = nullptr;
     QComboBox* comboEditor_ = nullptr;
     bool committingPick_ = false;
+};
+
+class FlexGrid::RowFill {
+public:
+    void number(int c, int64_t n) {
+        if (fresh(c) && grid_.cols_[size_t(c)].numberFormat) {
+            const int k = std::countr_one(unsigned(row_.usedSlots));
+            row_.take(k, c);
+            row_.payload[size_t(k)] = n;
+        } else {
+            grid_.setNumberMatrix(r_, c, n);
+        }
+    }
+    void utf8(int c, QByteArrayView bytes) { utf8(c, {bytes}); }
+    // The parts joined, as one text ("Last, First" without a string of its own).
+    void utf8(int c, std::initializer_list<QByteArrayView> parts) {
+        qsizetype size = 0;
+        for (const QByteArrayView& p : parts) size += p.size();
+        if (!fresh(c) || size > kLongestText || grid_.utf8_.size() >= kTextStoreEnd) {
+            QByteArray joined;
+            for (const QByteArrayView& p : parts) joined.append(p);
+            return grid_.setUtf8Matrix(r_, c, joined);
+        }
+        if (size == 0) return;   // the cell is empty already
+        const int k = std::countr_one(unsigned(row_.usedSlots));
+        row_.take(k, c);
+        row_.textSlots |= uint16_t(1u << k);
+        row_.payload[size_t(k)] = int64_t(grid_.utf8_.size()) << 24 | int64_t(size);
+        for (const QByteArrayView& p : parts) grid_.utf8_.append(p.data(), size_t(p.size()));
+    }
+    void text(int c, QString&& s) { grid_.setTextMatrix(r_, c, std::move(s)); }
+
+private:
+    friend class FlexGrid;
+    RowFill(FlexGrid& g, int r) : grid_(g), row_(g.rows_[size_t(r)]), r_(r) {}
+    // A cell of a row still without it, with a slot free, nothing to repaint.
+    bool fresh(int c) const {
+        return size_t(c) < grid_.cols_.size() && c < 64 && !((row_.slotColMask >> c) & 1) &&
+               row_.usedSlots != (1u << GridRow::kSlots) - 1 && !grid_.redraw_;
+    }
+    FlexGrid& grid_;
+    GridRow& row_;
+    int r_;
 };
 
 // Number-cell formats the lists share: a day kept as its serial's bits

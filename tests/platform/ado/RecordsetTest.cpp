@@ -333,6 +333,24 @@ TEST_F(RecordsetTest, SnapshotOutlivesItsConnection) {
     EXPECT_EQ(errorNumberOf([&] { rs->RecordCount(); }), vb::err::ObjectClosed);
 }
 
+// A long read keeps every row and text where it was read, also a text
+// longer than the room texts are kept in.
+TEST_F(RecordsetTest, LongReadsKeepEveryRowAndText) {
+    auto rs = list(openOn(folder.dataFile()),
+                   QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) select "
+                                  "i, case when i = 2000 then replace(hex(zeroblob(35000)), '0', 'x') else 'row ' || i "
+                                  "end as t from n"));
+    ASSERT_EQ(rs->RecordCount(), 3000);
+    int32_t i = 0, k = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QByteArrayView bytes;
+        ASSERT_TRUE(rs->Fields(0).Whole(i) && rs->Fields(1).Utf8(bytes));
+        EXPECT_EQ(i, ++k);
+        EXPECT_EQ(rs->Fields(1).Text(), k == 2000 ? QString(70000, u'x') : "row " + QString::number(k));
+        EXPECT_EQ(QString::fromUtf8(bytes), rs->Fields(1).Text());
+    }
+}
+
 TEST_F(RecordsetTest, FieldsByNameIgnoringCaseAndByOrdinal) {
     auto cn = openOn(folder.dataFile());
     auto rs = list(cn, QStringLiteral("select itemnum, Description as Desc2 from tb_Inventory where ItemNum = 1"));
@@ -440,6 +458,7 @@ TEST_F(RecordsetTest, ValuesAreTypedFromTheDeclaredColumnType) {
         if (!c.text.isEmpty()) EXPECT_EQ(v.str(), c.text) << c.sql;
         // The typed reads of long lists give what the Variant gives.
         EXPECT_EQ(rs->Fields(0).Text(), v.str()) << c.sql;
+        if (QByteArrayView bytes; rs->Fields(0).Utf8(bytes)) EXPECT_EQ(QString::fromUtf8(bytes), v.str()) << c.sql;
         if (v.isNull() || v.isNumeric()) EXPECT_EQ(rs->Fields(0).Amount(), v.isNull() ? vb::Currency() : vb::CCur(v)) << c.sql;
         if (v.isNull() || v.isNumeric()) EXPECT_EQ(rs->Fields(0).Number(), v.isNull() ? 0.0 : vb::CDbl(v)) << c.sql;
         int32_t whole = 0;

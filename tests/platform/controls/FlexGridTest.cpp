@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -471,13 +472,30 @@ TEST_F(GridFixture, ClearAddItemRemoveItemAndRows) {
                  vb::RuntimeError);
     EXPECT_EQ(grid->Rows(), 4);
 
-    // Five number cells in a row; a sixth makes the row's first its text.
-    grid->setCols(7);
-    QString six;
-    for (int c = 0; c < 6; ++c) grid->setColNumberFormat(c, [c](int64_t n) { return QString::number(n * 10 + c); });
-    for (int c = 0; c < 6; ++c) grid->setNumberMatrix(1, c, c);
-    for (int c = 0; c < 6; ++c) six += grid->TextMatrix(1, c);
-    EXPECT_EQ(six, "01122334455");
+    // Ten number or byte cells in a row; an eleventh makes the row's first
+    // its text. A row filled at once reads the same, also where it has to
+    // go the general way (a cell written twice, no room left).
+    grid->setCols(12);
+    for (int c = 0; c < 11; ++c) grid->setColNumberFormat(c, [c](int64_t n) { return QString::number(n * 10 + c); });
+    for (const bool filled : {false, true}) {
+        QString all;
+        std::optional<controls::FlexGrid::RowFill> row;
+        if (filled) row.emplace(grid->fillRow(2));
+        for (int c = 0; c < 11; ++c) {
+            if (row && c % 2) row->utf8(c, QByteArray::number(c) + "\xc3\xa9");
+            else if (row) row->number(c, c);
+            else grid->setNumberMatrix(2, c, c);
+        }
+        if (row) row->utf8(3, "x");
+        for (int c = 0; c < 11; ++c) all += grid->TextMatrix(2, c) + "|";
+        EXPECT_EQ(all, filled ? QString("0|1é|22|x|44|5é|66|7é|88|9é|110|") : "0|11|22|33|44|55|66|77|88|99|110|");
+    }
+    grid->setTextMatrix(2, 1, "t");
+    grid->setUtf8Matrix(2, 0, "u");
+    grid->AddItem("a", 1);
+    EXPECT_EQ(grid->TextMatrix(3, 0) + grid->TextMatrix(3, 1) + grid->TextMatrix(3, 5), "ut5é");
+    grid->Clear();
+    EXPECT_EQ(grid->TextMatrix(3, 0) + grid->TextMatrix(3, 5), "");
 }
 
 TEST_F(GridFixture, BadIndexesRaiseRunTimeErrors) {
