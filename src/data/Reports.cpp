@@ -82,7 +82,12 @@ vb::Currency Reports::TotalSales() {
         Invoice inv;
         inv.InitAccess(Globals::DataFilePath());
         const ConnectionScope opened = inv.OpenScope();
-        auto r = Read(Invoice::LineSumsSql(Period(QStringLiteral("i.[date]")), false));
+        // The period's invoices in parts of their numbers read at once; the
+        // total is a sum of exact amounts, the same in any order.
+        const QString period = Period(QStringLiteral("i.[date]"));
+        auto r = ListSplit(Invoice::LineSumsSql(QStringLiteral("i.InvoiceNum BETWEEN ?1 AND ?2 and ") + period, false),
+                           QStringLiteral("select min(i.InvoiceNum + 0), max(i.InvoiceNum + 0) from tb_Invoice i where ") +
+                               period);
         while (!r->Eof()) {
             // Where a total cannot be made, InvoiceTotal reports it; the loop
             // goes on with what it returned.

@@ -86,7 +86,8 @@ TEST_P(ReportsLocale, FiguresCountBothEndsOfThePeriod) {
 
     auto sales = rep->rsInventorySales();
     {
-        const testsupport::SplitReads split;   // a part for each item
+        const testsupport::SplitReads split;   // a part for each item, and the invoices in parts
+        EXPECT_EQ(rep->TotalSales(), vb::Currency::fromRaw(1385000 + 52500 + 470000));
         auto parts = rep->rsInventorySales();
         ASSERT_TRUE(parts);
         EXPECT_EQ(parts->RecordCount(), sales->RecordCount());
