@@ -321,9 +321,8 @@ ado::RecordsetPtr Client::ClientBals() {
         if (schemas && !splitClientBals().isEmpty()) {
             rs = std::make_shared<ado::Recordset>();
             rs->OpenSplit(splitClientBals(),
-                          QStringLiteral("SELECT (SELECT min(CustNum) FROM tb_Client), "
-                                         "(SELECT max(CustNum) FROM tb_Client), "
-                                         "datetime('now','localtime','start of day','+1 day')"),
+                          KeySpan("tb_Client", "CustNum",
+                                  QStringLiteral("datetime('now','localtime','start of day','+1 day')")),
                           cn, "FullName");
             result = rs;
             return;

@@ -93,7 +93,7 @@ bool ClientSet::Statements(const std::vector<int32_t>& clients, const vb::Date& 
                     ? ListSplit(Invoice::LineSumsSql(QStringLiteral("i.InvoiceNum BETWEEN ?1 AND ?2 and +") + where +
                                                          QStringLiteral(" order by i.InvoiceNum"),
                                                      false, &since),
-                                QStringLiteral("select (select min(InvoiceNum) from tb_Invoice), (select max(InvoiceNum) from tb_Invoice)"))
+                                KeySpan("tb_Invoice", "InvoiceNum"))
                     : List(Invoice::LineSumsByNumberSql(where, &since));
             const ado::Field num = r->Fields("CustNum"), date = r->Fields("InvoiceDate"),
                              description = r->Fields("description");

@@ -73,6 +73,12 @@ ado::RecordsetPtr DataAccess::ListSplit(const QString& sql, const QString& span,
     return rs;
 }
 
+QString DataAccess::KeySpan(const char* table, const char* key, const QString& more) {
+    return QStringLiteral("select (select min(%1) from %2), (select max(%1) from %2)")
+               .arg(QLatin1String(key), QLatin1String(table)) +
+           (more.isEmpty() ? QString() : QStringLiteral(", ") + more);
+}
+
 ado::RecordsetPtr DataAccess::Read(const QString& sql) {
     auto r = std::make_shared<ado::Recordset>();
     r->Open(sql, cn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);

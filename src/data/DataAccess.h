@@ -117,6 +117,9 @@ protected:
     // key, then the values bound from ?3 on. Also kept in rs.
     ado::RecordsetPtr ListSplit(const QString& sql, const QString& span, const char* orderNoCase = nullptr,
                                 bool keysDescending = false);
+    // The span of a whole table's key, each end one look into the index,
+    // then the further values given (SQL expressions).
+    static QString KeySpan(const char* table, const char* key, const QString& more = QString());
     // Single-row / connected read: an open, read-only snapshot on cn.
     ado::RecordsetPtr Read(const QString& sql);
     // A snapshot on cn with lock type 3 whose fields can be updated in place.

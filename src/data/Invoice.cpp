@@ -77,7 +77,6 @@ const char* const kBackOrderSelect =
 // Every line is tested for a back order: the lines are shared out in parts
 // of their numbers, read at once.
 const char* const kBackOrderParts = "AND tb_trans.TransNum BETWEEN ?1 AND ?2 order by tb_trans.TransNum";
-const char* const kBackOrderSpan = "select (select min(TransNum) from tb_trans), (select max(TransNum) from tb_trans)";
 
 } // namespace
 
@@ -189,7 +188,7 @@ ado::RecordsetPtr Invoice::GetBackOrderedItems() {
     Trap("GetBackOrderedItems", [&] {
         result = ListSplit(QString::fromLatin1(kBackOrderSelect) +
                                QStringLiteral("AND not isnull(TB_TRANS.ordered)) ") + kBackOrderParts,
-                           QString::fromLatin1(kBackOrderSpan));
+                           KeySpan("tb_trans", "TransNum"));
     });
     return result;
 }
@@ -199,7 +198,7 @@ ado::RecordsetPtr Invoice::GetBackOrderItems() {
     Trap("GetBackOrderItems", [&] {
         result = ListSplit(QString::fromLatin1(kBackOrderSelect) +
                                QStringLiteral("AND isnull(TB_TRANS.ordered)) ") + kBackOrderParts,
-                           QString::fromLatin1(kBackOrderSpan));
+                           KeySpan("tb_trans", "TransNum"));
     });
     return result;
 }

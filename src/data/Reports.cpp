@@ -70,7 +70,7 @@ ado::RecordsetPtr Reports::rsInventorySales() {
                                "INNER JOIN tb_Inventory ON Sold.ItemNum = tb_Inventory.ItemNum) "
                                "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum "
                                "ORDER BY tb_Inventory.ItemNum;"),
-            QStringLiteral("SELECT (SELECT min(ItemNum) FROM tb_Inventory), (SELECT max(ItemNum) FROM tb_Inventory)"));
+            KeySpan("tb_Inventory", "ItemNum"));
     });
     return result;
 }
