@@ -594,6 +594,24 @@ TEST_F(RecordsetTest, SplitReadsGiveTheRowsOfOneStatement) {
         EXPECT_EQ(rows(rs), rows(*list(cn, "SELECT ItemNum, Description FROM tb_Inventory ORDER BY " + order)))
             << order.toStdString();
     }
+    // No transaction is left behind; inside a snapshot, its kept read is kept.
+    EXPECT_TRUE(sqlite3_get_autocommit(cn->Handle()));
+    {
+        ado::ReadSnapshot snapshot;
+        list(cn, "SELECT count(*) FROM tb_Inventory");
+        Recordset held;
+        held.OpenSplit("SELECT ItemNum FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2", span, cn);
+        EXPECT_EQ(held.RecordCount(), 7);
+        EXPECT_EQ(sqlite3_txn_state(cn->Handle(), "main"), SQLITE_TXN_READ);
+    }
+    // A part its helper cannot read (a table only this connection has) is
+    // read with the rest on the connection, in one piece.
+    cn->Execute("CREATE TEMP TABLE Mine AS SELECT ItemNum FROM tb_Inventory");
+    Recordset own;
+    own.OpenSplit("SELECT ItemNum FROM Mine WHERE ItemNum BETWEEN ?1 AND ?2 ORDER BY ItemNum", span, cn);
+    QStringList nums;
+    for (own.MoveFirst(); !own.Eof(); own.MoveNext()) nums << own.Fields(0).Value().str();
+    EXPECT_EQ(nums, QStringList({"1", "2", "3", "4", "7", "9", "12"}));
     cn->BeginTrans();
     cn->Execute("insert into tb_Inventory (ItemNum, CatNum, Description) values (5, 10, 'New')");
     Recordset rs;
@@ -607,6 +625,8 @@ TEST_F(RecordsetTest, SplitReadsGiveTheRowsOfOneStatement) {
     Recordset held;
     held.OpenSplit("SELECT ItemNum FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2", span, cn);
     EXPECT_EQ(held.RecordCount(), 7);
+    cn->Close();   // and no helper is left holding the file
+    EXPECT_FALSE(ado::Connection::IsFileOpen(folder.dataFile()));
 }
 
 TEST(RecordsetMemory, BuildsConvertsAndCounts) {
