@@ -526,6 +526,15 @@ double bareWrite(const QString& sqliteSql, int repeats) {
     return best;
 }
 
+// Every cell's text, hashed, to compare a grid between builds.
+uint64_t cellsDigest(const controls::FlexGrid& g) {
+    uint64_t h = 1469598103934665603ULL;
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            for (const char ch : g.TextMatrix(r, c).toUtf8() + '\t') h = (h ^ uint8_t(ch)) * 1099511628211ULL;
+    return h;
+}
+
 // The register window opened to its filled grid and both balances, against
 // its entries stepped bare.
 void BM_RegisterWindowOpen(benchmark::State& state) {
@@ -540,13 +549,9 @@ void BM_RegisterWindowOpen(benchmark::State& state) {
     GL& w = forms::Form::get<GL>();
     state.counters["rows"] = w.PaymentList.Rows() - 2;
     // The labels and a digest of every cell, to compare between builds.
-    uint64_t h = 1469598103934665603ULL;
-    for (int r = 0; r < w.PaymentList.Rows(); ++r)
-        for (int c = 0; c < w.PaymentList.Cols(); ++c)
-            for (const char ch : w.PaymentList.TextMatrix(r, c).toUtf8() + '\t') h = (h ^ uint8_t(ch)) * 1099511628211ULL;
     std::fprintf(stderr, "register window current %s ending %s cells %016llx\n",
                  w.lblCurBal.Caption().toUtf8().constData(), w.lblEndBal.Caption().toUtf8().constData(),
-                 (unsigned long long)h);
+                 (unsigned long long)cellsDigest(w.PaymentList));
     forms::Form::unload<GL>();
 }
 
@@ -597,6 +602,7 @@ void BM_PaymentsReceivedAllClients(benchmark::State& state) {
     timed(
         state, [&] { w.ListClient(-1); }, bare, [&] { w.ListClient(folder().tenInvoiceClient); });
     state.counters["rows"] = w.PaymentList.Rows() - 2;
+    std::fprintf(stderr, "payments cells %016llx\n", (unsigned long long)cellsDigest(w.PaymentList));
     forms::Form::unload<Receipts>();
 }
 
@@ -721,6 +727,18 @@ void BM_DocRegistryDeposits(benchmark::State& s) {
             Globals::PrintFilterValue = QString();
         },
         QStringLiteral("SELECT Date, Deposit, Notes FROM tb_GL WHERE Deposit > 0 ORDER BY Date"));
+}
+// The same window listing a vendor with no entries: what a document costs
+// before its first row (window, header, page layout, first page painted),
+// the floor under the small documents' ratios.
+void BM_DocRegistryNoRows(benchmark::State& s) {
+    openReport<PrtRegistry>(
+        s, "PrtRegistry, no rows",
+        [] {
+            Globals::PrintFilterField = QStringLiteral("Vendor");
+            Globals::PrintFilterValue = QStringLiteral("No such vendor");
+        },
+        QStringLiteral("SELECT Date, CheckNum, Vendor, Category, Payment FROM tb_GL WHERE Vendor = 'No such vendor'"));
 }
 
 // The other windows a user opens, each to its filled lists, against the
@@ -965,6 +983,7 @@ BENCHMARK(BM_DocBackOrdered)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_DocInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocReceipt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocRegistryDeposits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DocRegistryNoRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK(BM_WindowClientPicker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowClientEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,5 +1,6 @@
 #include "customers/Receipts.h"
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <optional>
 #include <QFont>
@@ -237,6 +238,13 @@ void Receipts::SetPayments() {
         g.setColCellButton(colDate, true);
         g.setColDataType(colDate, controls::flexDTDate);
         g.setColDataType(colAmount, controls::flexDTCurrency);
+        // Keys, dates and amounts are kept as numbers and formatted only where
+        // read or shown.
+        g.setColNumberFormat(colKey, controls::cellformat::Whole);
+        g.setColNumberFormat(colCustNum, controls::cellformat::Whole);
+        g.setColNumberFormat(colDate, controls::cellformat::Day);
+        g.setColNumberFormat(colAmount,
+                             [](int64_t raw) { return vb::FormatCurrencyExact(vb::Currency::fromRaw(raw)); });
 
         {
             const ConnectionScope opened = client->OpenScope();
@@ -261,16 +269,30 @@ void Receipts::SetPayments() {
         const ado::Field num = rs->Fields("TransNum"), cust = rs->Fields("CustNum"), date = rs->Fields("Date"),
                          type = rs->Fields("Type"), check = rs->Fields("Checknum"), name = rs->Fields("Fullname"),
                          amount = rs->Fields("Amount"), notes = rs->Fields("Notes");
+        // The texts go into the grid as the record set's own bytes.
+        const std::pair<int, const ado::Field*> texts[] = {
+            {colType, &type}, {colCheck, &check}, {colClient, &name}, {colNotes, &notes}};
         while (!rs->Eof()) {
             const int r = RowCount;
-            g.setTextMatrix(r, colKey, num.Value().str());
-            g.setTextMatrix(r, colCustNum, cust.Value().str());
-            g.setTextMatrix(r, colDate, date.Value().str());
-            g.setTextMatrix(r, colType, type.Value().str());
-            g.setTextMatrix(r, colCheck, check.Value().str());
-            g.setTextMatrix(r, colClient, name.Value().str());
-            g.setTextMatrix(r, colAmount, vb::FormatCurrencyExact(vb::CCur(amount.Value())));
-            g.setTextMatrix(r, colNotes, notes.Value().str());
+            controls::FlexGrid::RowFill row = g.fillRow(r);
+            for (const auto& [c, f] : {std::pair{colKey, &num}, std::pair{colCustNum, &cust}}) {
+                if (int32_t k; f->Whole(k))
+                    row.number(c, k);
+                else
+                    row.text(c, f->Text());
+            }
+            if (vb::Date d; date.Day(d))
+                row.number(colDate, std::bit_cast<int64_t>(d.serial()));
+            else
+                row.text(colDate, date.Text());
+            for (const auto& [c, f] : texts) {
+                if (QByteArrayView bytes; f->Utf8(bytes))
+                    row.utf8(c, bytes);
+                else
+                    row.text(c, f->Text());
+            }
+            // CCur as before: an amount that is no amount raises.
+            row.number(colAmount, vb::CCur(amount.Value()).raw());
             ++RowCount;
             rs->MoveNext();
         }
