@@ -10,6 +10,7 @@
 #include "data/Client.h"
 #include "data/Globals.h"
 #include "data/Invoice.h"
+#include "forms/App.h"
 #include "forms/Form.h"
 #include "vb/MsgBox.h"
 
@@ -34,6 +35,7 @@ inline void ResetProgram() {
 inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& before = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    forms::LimitPaintThreads();   // as the program's own start does
     // A box would wait for a click that never comes.
     vb::setMsgBoxHandler([](const QString& prompt, int, const QString&) {
         std::fprintf(stderr, "message: %s\n", prompt.toUtf8().constData());

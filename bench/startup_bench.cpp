@@ -205,6 +205,7 @@ void BM_InProcessStartOnBusinessFile(benchmark::State& state) {
 int runAsProgram(int argc, char** argv, const QString& folder) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
+    forms::LimitPaintThreads();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);
     app.setFont(font);

@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
+    forms::LimitPaintThreads();
     // The windows are laid out in twips for a small dialog font; Liberation
     // Sans keeps Arial's metrics, so captions and columns fit as designed.
     QFont font(QStringLiteral("Liberation Sans"));

@@ -1,4 +1,5 @@
 #include "forms/App.h"
+#include <algorithm>
 #include <memory>
 #include <QApplication>
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include "forms/Form.h"
@@ -88,6 +90,10 @@ private:
 };
 
 } // namespace
+
+void LimitPaintThreads() {
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(2, QThread::idealThreadCount()));
+}
 
 void AfterFirstPaint(QWidget& window, std::vector<std::function<void()>> steps) {
     new FirstPaintWatch(window, std::move(steps));

@@ -30,6 +30,13 @@ void WaitUntilActive(Form& window);
 // paint. A step that fails is passed over; it only loses a head start.
 void AfterFirstPaint(QWidget& window, std::vector<std::function<void()>> steps);
 
+// Qt's raster engine hands every fill taller than about a hundred lines to
+// its global thread pool in pieces, a thread woken for each; on a window's
+// scroll bars and buttons the hand-offs cost more than the fills (a fifth of
+// painting a document's preview). At most two threads are woken. Called once,
+// after the application object is made.
+void LimitPaintThreads();
+
 // Screen.MousePointer: 0 default, 11 hourglass.
 constexpr int vbDefault = 0;
 constexpr int vbHourglass = 11;
