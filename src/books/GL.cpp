@@ -1,6 +1,5 @@
 #include "books/GL.h"
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <QFontMetrics>
 #include <QScopedValueRollback>
@@ -10,6 +9,7 @@
 #include "books/Vendors.h"
 #include "customers/PaymentDate.h"
 #include "data/Globals.h"
+#include "data/GridFill.h"
 #include "data/Vendor.h"
 #include "reports/PrtRegistry.h"
 #include "vb/Conv.h"
@@ -265,23 +265,12 @@ void GL::SetPayments() {
                 }
                 const int r = EntryRow;
                 controls::FlexGrid::RowFill row = g.fillRow(r);
-                if (int32_t k; num.Whole(k))
-                    row.number(colKey, k);
-                else
-                    row.text(colKey, num.Text());
+                gridfill::Whole(row, colKey, num);
                 // A date is kept as a number and made text where it is shown.
-                if (vb::Date d; date.Day(d))
-                    row.number(colDate, std::bit_cast<int64_t>(d.serial()));
-                else
-                    row.text(colDate, date.Text());
+                gridfill::Day(row, colDate, date);
                 row.number(colPayment, pay.raw());
                 row.number(colDeposit, dep.raw());
-                for (const auto& [c, f] : texts) {
-                    if (QByteArrayView bytes; f->Utf8(bytes))
-                        row.utf8(c, bytes);
-                    else
-                        row.text(c, f->Text());
-                }
+                for (const auto& [c, f] : texts) gridfill::Text(row, c, *f);
                 RowAmounts& a = amounts_[size_t(r)];
                 a.balance = RunningBalance;
                 a.shown = true;

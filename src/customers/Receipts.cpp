@@ -1,6 +1,5 @@
 #include "customers/Receipts.h"
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <optional>
 #include <QFont>
@@ -10,6 +9,7 @@
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
 #include "data/Globals.h"
+#include "data/GridFill.h"
 #include "data/Invoice.h"
 #include "forms/App.h"
 #include "reports/PrtReceipt.h"
@@ -275,22 +275,10 @@ void Receipts::SetPayments() {
         while (!rs->Eof()) {
             const int r = RowCount;
             controls::FlexGrid::RowFill row = g.fillRow(r);
-            for (const auto& [c, f] : {std::pair{colKey, &num}, std::pair{colCustNum, &cust}}) {
-                if (int32_t k; f->Whole(k))
-                    row.number(c, k);
-                else
-                    row.text(c, f->Text());
-            }
-            if (vb::Date d; date.Day(d))
-                row.number(colDate, std::bit_cast<int64_t>(d.serial()));
-            else
-                row.text(colDate, date.Text());
-            for (const auto& [c, f] : texts) {
-                if (QByteArrayView bytes; f->Utf8(bytes))
-                    row.utf8(c, bytes);
-                else
-                    row.text(c, f->Text());
-            }
+            gridfill::Whole(row, colKey, num);
+            gridfill::Whole(row, colCustNum, cust);
+            gridfill::Day(row, colDate, date);
+            for (const auto& [c, f] : texts) gridfill::Text(row, c, *f);
             // CCur as before: an amount that is no amount raises.
             row.number(colAmount, vb::CCur(amount.Value()).raw());
             ++RowCount;

@@ -7,6 +7,7 @@
 #include "customers/StatusWindow.h"
 #include "data/Client.h"
 #include "data/Globals.h"
+#include "data/GridFill.h"
 #include "data/Invoice.h"
 #include "forms/App.h"
 #include "forms/Form.h"
@@ -67,17 +68,13 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
         } else if (const vb::Variant date = fDate.Value(); !date.isNull()) {
             row.number(0, std::bit_cast<int64_t>(vb::CDate(date).serial()));
         }
-        if (int32_t n; fNum.Whole(n)) row.number(1, n);
-        else row.text(1, fNum.Text());
-        if (int32_t cust; fCust.Whole(cust)) row.number(2, cust);
-        else row.text(2, fCust.Text());
+        gridfill::Whole(row, 1, fNum);
+        gridfill::Whole(row, 2, fCust);
         name(row);
         // A Null part counts as nothing, as TotalOfValues counts it.
         row.number(5, Invoice::TotalOf(fCharge.Amount(), fDisc.Number(), fShip.Amount(), fInt.Amount(),
                                        fTax.Amount()).raw());
-        // The description goes into the grid as the record set's own bytes.
-        if (QByteArrayView bytes; fDesc.Utf8(bytes)) row.utf8(6, bytes);
-        else row.text(6, fDesc.Text());
+        gridfill::Text(row, 6, fDesc);
         list->MoveNext();
         return true;
     });
