@@ -289,6 +289,7 @@ TEST_F(ReceiptsTest, ChangedAmountKeepsTheKeyAndDeleteTakesTheRowTheUserSees) {
     payment(1001, 1001, QStringLiteral("2026-02-01"), 5);
     payment(1002, 1001, QStringLiteral("2026-03-01"), 7.1234);
     Receipts& w = open(1001, QStringLiteral("Smith, John "));
+    EXPECT_EQ(cell(w, 2, R::colAmount), "$7.1234") << "listed with every decimal it holds";
     GridDriver d(w.PaymentList);
     d.focusIn();
     ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("5.5")));
