@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
+#include "controls/FlexGrid.h"
+#include "data/GridFill.h"
 #include "support/TestEnv.h"
 #include "vb/Conv.h"
 #include "vb/MsgBox.h"
@@ -465,6 +467,20 @@ TEST_F(RecordsetTest, ValuesAreTypedFromTheDeclaredColumnType) {
         vb::Date day;
         EXPECT_EQ(rs->Fields(0).Whole(whole) ? Variant(whole) : Variant(), v.type() == VarType::Long ? v : Variant()) << c.sql;
         EXPECT_EQ(rs->Fields(0).Day(day) ? Variant(day) : Variant(), v.type() == VarType::Date ? v : Variant()) << c.sql;
+        // A loading list's row shows the same text, whichever way the field goes in.
+        controls::FlexGrid grid;
+        grid.setCols(3);
+        grid.setColNumberFormat(0, controls::cellformat::Whole);
+        grid.setColNumberFormat(1, controls::cellformat::Day);
+        {
+            const controls::FlexGrid::RedrawOff off(grid);
+            grid.setRows(2);
+            controls::FlexGrid::RowFill row = grid.fillRow(1);
+            gridfill::Whole(row, 0, rs->Fields(0));
+            gridfill::Day(row, 1, rs->Fields(0));
+            gridfill::Text(row, 2, rs->Fields(0));
+        }
+        for (int col = 0; col < 3; ++col) EXPECT_EQ(grid.TextMatrix(1, col), v.str()) << c.sql << " column " << col;
     }
     auto rs = list(cn, QStringLiteral("select [Date], Payment from tb_GL"));
     EXPECT_EQ(rs->Fields("Date").Value().dateValue(), vb::Date::fromYmd(2024, 3, 9, 14, 5, 6));
