@@ -466,6 +466,64 @@ TEST_F(BackupRestoreTest, AFailedOrRefusedRestoreKeepsTheEarlierKeepCopy) {
     }
 }
 
+// Whatever step after the copy of the books fails, they are in the data file
+// or in a file the user is told of; an earlier keep copy goes only when replaced.
+TEST_F(BackupRestoreTest, ARestoreWhoseKeepStepFailsIsDoneAndNamesTheTrueCopy_OrChangesNothing) {
+    const QString dir = QDir::cleanPath(folder.path()), keep = dir + "/BeforeRestoreVantrel.mdb", live = folder.dataFile();
+    makeBackupIn(elsewhere.path());
+    const struct {
+        const char* name;
+        const char* failRenameTo;
+        bool keepIsFolder, leftover, unreadable, restored;
+        const char* keptIn;   // "" for a report of the failure
+    } cases[] = {
+        {"a folder of the keep copy's name", "", true, false, false, true, ".new"},
+        {"the keep copy cannot be renamed into place", "/BeforeRestoreVantrel.mdb", false, false, false, true, ".new"},
+        {"a copy left by a restore that was cut off", "", false, true, false, true, ""},
+        {"the copy of the books cannot be put down", ".mdb.new", false, false, false, false, nullptr},
+        {"an unreadable data file cannot be replaced", "/Vantrel.mdb", false, false, true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dir).entryList({"*.mdb*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            QFile::remove(dir + "/" + f), QDir(dir + "/" + f).removeRecursively();
+        testsupport::MakeDataFile(live);
+        folder.exec("INSERT INTO tb_PaymentTypes (Type) VALUES ('Live')");
+        if (c.unreadable) writeBytes(live, "not a database");
+        if (c.keepIsFolder) ASSERT_TRUE(QDir(dir).mkdir("BeforeRestoreVantrel.mdb"));
+        else writeBytes(keep, "kept by an earlier restore");
+        if (c.leftover) ASSERT_TRUE(QFile::copy(live, keep + ".new"));
+        const QString before = readAll(live), earlier = readAll(keep), leftover = readAll(keep + ".new");
+        auto& w = forms::Form::get<frmRestore>();
+        w.Dir1.setPath(elsewhere.path());
+        boxes.expect(vb::vbYes);
+        if (c.keptIn) boxes.expect(vb::vbOK, "Vantrel data restored successfully\r\nThe data file as it was is kept as " +
+                                                 keep + c.keptIn + ".");
+        else boxes.expect(vb::vbOK);
+        {
+            testsupport::FailingRename fails(c.failRenameTo, *c.failRenameTo ? EIO : 0);
+            w.btnRestore_Click();
+        }
+        if (!c.keptIn) EXPECT_TRUE(boxes.lastPrompt().startsWith("frmRestore.btnRestore_Click -")) << boxes.lastPrompt().toStdString();
+        const bool keptAside = c.keptIn && *c.keptIn;
+        if (c.restored) {
+            EXPECT_EQ(rowsOf(live), QStringList{"From backup"});
+            EXPECT_EQ(rowsOf(keep + c.keptIn), QStringList{"Live"});
+        } else {
+            EXPECT_EQ(readAll(live), before);
+        }
+        if (keptAside || !c.restored) EXPECT_EQ(readAll(keep), earlier);   // replaced only by a newer keep copy
+        if (c.leftover) EXPECT_EQ(readAll(keep + ".new"), leftover);
+        QStringList left = QDir(dir).entryList({"*.mdb*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        left.removeAll("Vantrel.mdb"), left.removeAll("BeforeRestoreVantrel.mdb");
+        EXPECT_EQ(left, keptAside || c.leftover ? QStringList{"BeforeRestoreVantrel.mdb.new"} : QStringList{});
+        forms::Form::unloadAll();
+        testsupport::ResetWindowsAndState();
+        Globals::IniPath = folder.iniFile();
+        boxes.clear();
+    }
+}
+
 TEST_F(BackupRestoreTest, FailedCopyLeavesTheTargetAsItWas) {
     const QString target = elsewhere.path() + "/vantrel.mdb";
     QFile f(target);

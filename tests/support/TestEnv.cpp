@@ -1,7 +1,10 @@
 #include "support/TestEnv.h"
 #include "ado/Recordset.h"
 #include "ado/Connection.h"
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QFile>
@@ -192,4 +195,25 @@ DiskRoom::DiskRoom(long bytes) : handler(std::signal(SIGXFSZ, SIG_IGN)) {
 }
 DiskRoom::~DiskRoom() { ::setrlimit(RLIMIT_FSIZE, &saved), std::signal(SIGXFSZ, handler); }
 
+namespace {
+QByteArray failingRenameTo;
+int failingRenameError = 0;
+} // namespace
+
+FailingRename::FailingRename(const QString& toSuffix, int error) {
+    failingRenameTo = QFile::encodeName(toSuffix);
+    failingRenameError = error;
+}
+FailingRename::~FailingRename() { failingRenameTo.clear(); }
+
 } // namespace testsupport
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const Rename system = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    if (!testsupport::failingRenameTo.isEmpty() && QByteArray(to).endsWith(testsupport::failingRenameTo)) {
+        errno = testsupport::failingRenameError;
+        return -1;
+    }
+    return system(from, to);
+}

@@ -122,14 +122,19 @@ void removeQuietly(const QString& path) {
 void putInPlace(const QString& temp, const QString& to, const QString& keepJournal = QString()) {
     syncPath(temp, false);
     const QString journal = journalOf(to);
-    if (QFileInfo::exists(journal)) {
+    const bool moved = QFileInfo::exists(journal);
+    if (moved) {
         const bool gone = keepJournal.isEmpty()
                               ? QFile::remove(journal)
                               : (QFile::remove(keepJournal), QFile::rename(journal, keepJournal));
         if (!gone) vb::Raise(75, QStringLiteral("Path/File access error: ") + journal);
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0)
-        throw FaultError(ado::ClassifyFailure(10 /* I/O error */, errno));
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int err = errno;
+        // to stays as it was, and so its journal goes back beside it.
+        if (moved && !keepJournal.isEmpty()) QFile::rename(keepJournal, journal);
+        throw FaultError(ado::ClassifyFailure(10 /* I/O error */, err));
+    }
     syncPath(QFileInfo(to).absolutePath(), true);
 }
 
@@ -262,12 +267,17 @@ void CopyDatabase(const QString& from, const QString& to, bool check, int mode) 
         // Read-write, so a journal left by a writer that died is rolled back
         // before the pages are read.
         const ConnectionPtr in = openOn(src, false);
-        onFile(*out, [&] { out->OpenNewFile(temp, mode >= 0 ? mode : modeOf(src)); });
+        // Written with the owner's write bit (the engine would open a copy of
+        // a read-only file read-only); the final bits once it is written.
+        const int finalMode = (mode >= 0 ? mode : modeOf(src)) & 0777;
+        onFile(*out, [&] { out->OpenNewFile(temp, finalMode | S_IWUSR); });
         onFile(*out, [&] { in->CopyTo(*out); });
         out->Close();
         in->Close();
         stampCopy(temp);
         if (check) requireSound(openOn(temp, true));
+        if (::chmod(QFile::encodeName(temp).constData(), mode_t(finalMode)) != 0)
+            vb::Raise(75, QStringLiteral("Path/File access error: ") + temp);
         putInPlace(temp, dst);
     } catch (...) {
         out->Close();
@@ -276,7 +286,7 @@ void CopyDatabase(const QString& from, const QString& to, bool check, int mode) 
     }
 }
 
-bool RestoreDatabase(const QString& from, const QString& live, const QString& keep) {
+QString RestoreDatabase(const QString& from, const QString& live, const QString& keep) {
     const QString target = fso::ResolvePath(live);
     Connection::EmptyPool();
     if (Connection::IsFileOpen(target)) throw vb::FileError(vb::err::FileInUse, live);
@@ -284,7 +294,7 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
     if (fso::SameFile(fso::ResolvePath(from), target)) vb::Raise(75, QStringLiteral("Path/File access error: ") + from);
     if (!fso::FileExists(target)) {
         CopyDatabase(from, target, true);
-        return false;
+        return QString();
     }
     const ConnectionPtr cn = openOn(target, false);
     bool readable = true;
@@ -301,9 +311,12 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
     if (cn->IsReadOnly()) throw FaultError(FileFault::ReadOnly);
     cn->Close();
     // The keep copy an earlier restore announced stays until this one has
-    // gone through: the new one is written beside it and renamed over it last.
-    const QString keepNew = keep + QStringLiteral(".new");
-    removeQuietly(keepNew);
+    // gone through: the new one is written beside it and renamed over it
+    // last. Its name is one no file has, since a file left there by a restore
+    // that was cut off may hold the only copy of the books as they were.
+    QString keepNew = keep + QStringLiteral(".new");
+    for (int n = 2; QFileInfo::exists(keepNew) || QFileInfo(keepNew).isSymLink() || QFileInfo::exists(journalOf(keepNew)); ++n)
+        keepNew = keep + QStringLiteral(".new") + QString::number(n);
     try {
         if (!readable) {
             keepBytes(target, keepNew);
@@ -327,12 +340,19 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
             in->Close();
         }
     } catch (...) {
+        // The live file is as it was: the copy made here is not needed.
         removeQuietly(keepNew);
         throw;
     }
-    putInPlace(keepNew, keep);
+    // The restore has gone through, so it is reported as done, naming the
+    // file the books as they were are in, whichever that turns out to be.
+    try {
+        putInPlace(keepNew, keep);
+    } catch (const vb::RuntimeError&) {
+        return keepNew;
+    }
     if (QFileInfo::exists(journalOf(keepNew))) QFile::rename(journalOf(keepNew), journalOf(keep));
-    return true;
+    return keep;
 }
 
 } // namespace dao
