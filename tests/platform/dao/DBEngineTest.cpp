@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QFile>
-#include <QSet>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
 #include "ado/Recordset.h"
 #include "ado/Connection.h"
 #include "dao/DBEngine.h"
@@ -154,6 +157,28 @@ TEST(DBEngine, CopiesOverTheLiveFileBetweenActionsAreReadAsTheyAre_EachCopyPriva
     typesOf(live + "-link");
     ASSERT_TRUE(QFile::remove(live + "-link"));
     EXPECT_EQ(typesOf(live, "Linked"), "Mon,Saved,Linked");
+}
+
+TEST(DBEngine, NewDataFilesAreOwnerOnlyUnderTheUsualUmask_AndEachCopyHasTheModeOfItsDataFile) {
+    const mode_t umaskBefore = ::umask(022);
+    testsupport::ProgramFolder folder(false);
+    const QString live = folder.dataFile(), made = folder.path() + "/made.mdb", copy = folder.path() + "/copy.mdb";
+    auto bits = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000;
+    };
+    ASSERT_EQ(QProcess::execute(QCoreApplication::applicationDirPath() + "/../newdb", {live}), 0);
+    EXPECT_EQ(bits(live), 0600u);
+    ado::Connection cn;
+    cn.OpenNewFile(made);
+    cn.Close();
+    EXPECT_EQ(bits(made), 0600u);
+    for (const mode_t mode : {0600, 0640, 0444}) {   // a read-only file is copied as well
+        ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), mode), 0);
+        dao::CopyDatabase(live, copy, true);
+        EXPECT_EQ(bits(copy), mode);
+    }
+    ::umask(umaskBefore);
 }
 
 TEST(DBEngine, EngineFailuresAreToldByTheirCause) {
