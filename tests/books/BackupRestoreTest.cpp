@@ -57,9 +57,16 @@ constexpr const char* kPadRows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SEL
 class BackupRestoreTest : public WindowFixture {
 protected:
     void SetUp() override {
+        // The user's home is one of the test's own.
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
         WindowFixture::SetUp();
         Globals::IniPath = folder.iniFile();
         ASSERT_TRUE(elsewhere.isValid());
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        qputenv("HOME", savedHome);
     }
     void remember(const QString& value) {
         ASSERT_TRUE(profile::WritePrivateProfileString("Data", "BackUpTo", value, folder.iniFile()));
@@ -74,10 +81,11 @@ protected:
         cn.Close();
         return path;
     }
-    QTemporaryDir elsewhere;
+    QTemporaryDir elsewhere, home;
+    QByteArray savedHome;
 };
 
-TEST_F(BackupRestoreTest, LoadShowsRememberedFolderOrTheListsStartingFolder) {
+TEST_F(BackupRestoreTest, LoadShowsTheRememberedFolderOrOneThatLasts) {
     struct Case {
         const char* name;
         bool writeKey;
@@ -85,13 +93,14 @@ TEST_F(BackupRestoreTest, LoadShowsRememberedFolderOrTheListsStartingFolder) {
         QString expected;
     };
     const QString target = QDir::cleanPath(elsewhere.path());
-    const QString temp = QDir::cleanPath(QDir::tempPath());
-    const QString start = QDir::cleanPath(QDir::currentPath());
+    const QString lasting = QDir::cleanPath(home.path()) + "/Vantrel backups";
+    ASSERT_TRUE(QDir(home.path()).mkdir("bak"));
     const Case cases[] = {
-        {"no key: old default stands for the temporary folder", false, "", temp},
-        {"old default in other capitals", true, "c:\\Temp", temp},
+        {"no key: a folder in the home, never the temporary one", false, "", lasting},
+        {"the old default, in other capitals", true, "c:\\Temp", lasting},
         {"remembered folder", true, target, target},
-        {"missing folder", true, target + "/gone", start},
+        {"remembered without a full path", true, "bak", QDir::cleanPath(home.path()) + "/bak"},
+        {"missing folder", true, target + "/gone", lasting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +109,7 @@ TEST_F(BackupRestoreTest, LoadShowsRememberedFolderOrTheListsStartingFolder) {
         auto& w = forms::Form::get<frmBackup>();
         EXPECT_EQ(w.Caption(), "Select Backup Drive and Folder");
         EXPECT_EQ(w.txtLocation.Text(), c.expected);
-        if (c.expected != start) {
+        if (c.expected != lasting) {
             EXPECT_EQ(w.Dir1.Path(), c.expected);
             EXPECT_EQ(w.Drive1.Drive(), QDir::rootPath());
         }
@@ -124,11 +133,13 @@ TEST_F(BackupRestoreTest, ChoosingADriveOrFolderRewritesTheLocation) {
     EXPECT_EQ(w.txtLocation.Text(), w.Drive1.Drive());
 }
 
-TEST_F(BackupRestoreTest, BackupCopiesRemembersAndCloses_SecondOneOverwritesSilently) {
+TEST_F(BackupRestoreTest, BackupCopiesRemembersAndCloses_SecondOneOverwritesSilently_AlsoOfAReadOnlyFile) {
     remember(elsewhere.path());
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) folder.exec("INSERT INTO tb_PaymentTypes (Type) VALUES ('Later')");
+        // A file the user may not write (0444) is one they want a copy of.
+        if (round == 2) ASSERT_TRUE(QFile::setPermissions(folder.dataFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         auto& w = forms::Form::get<frmBackup>();
         const QString T = w.txtLocation.Text();
         boxes.expect(vb::vbOK, "Vantrel data backed up successfully to " + T);
@@ -137,29 +148,39 @@ TEST_F(BackupRestoreTest, BackupCopiesRemembersAndCloses_SecondOneOverwritesSile
         EXPECT_EQ(rowsOf(T + "/vantrel.mdb"), rowsOf(folder.dataFile()));
         EXPECT_EQ(iniValue(folder.iniFile()), T);
         EXPECT_FALSE(QFile::exists(T + "/vantrel.mdb.copying"));
+        EXPECT_EQ(QFile::permissions(T + "/vantrel.mdb"), QFile::permissions(folder.dataFile()));
     }
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(BackupRestoreTest, MissingFolderIsCreatedOnYesAndLeftAloneOnNo) {
+TEST_F(BackupRestoreTest, MissingFolderIsCreatedOnYesAndLeftAloneOnNo_AsTheAbsoluteFolderItIs) {
     remember("C:\\TEMP");
-    const QString T = elsewhere.path() + "/new";
-    for (int answer : {vb::vbNo, vb::vbYes}) {
-        SCOPED_TRACE(answer);
+    const QString absolute = elsewhere.path() + "/new", inHome = QDir::cleanPath(home.path()) + "/bak";
+    const struct { QString typed, T; int answer; } cases[] = {
+        {absolute, absolute, vb::vbNo}, {absolute, absolute, vb::vbYes},
+        {"bak", inHome, vb::vbNo}, {"bak", inHome, vb::vbYes},   // not where the program was started from
+    };
+    QString remembered = "C:\\TEMP";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " " + std::to_string(c.answer));
         auto& w = forms::Form::get<frmBackup>();
-        w.txtLocation.setText(T);
-        boxes.expect(answer, "Create Folder (" + T + ")?");
-        if (answer == vb::vbYes) boxes.expect(vb::vbOK, "Vantrel data backed up successfully to " + T);
+        w.txtLocation.setText(c.typed);
+        boxes.expect(c.answer, "Create Folder (" + c.T + ")?");
+        if (c.answer == vb::vbYes) boxes.expect(vb::vbOK, "Vantrel data backed up successfully to " + c.T);
         w.btnBackup_Click();
         ASSERT_GE(boxes.shown().size(), 1u);
         const auto& ask = boxes.shown().front();
         EXPECT_EQ(ask.buttons, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2);
         EXPECT_EQ(ask.title, "Path does not exist!");
-        EXPECT_EQ(QFile::exists(T + "/vantrel.mdb"), answer == vb::vbYes);
-        EXPECT_EQ(iniValue(folder.iniFile()), answer == vb::vbYes ? T : QString("C:\\TEMP"));
-        EXPECT_EQ(forms::Form::isLoaded<frmBackup>(), answer == vb::vbNo);
+        EXPECT_EQ(QFile::exists(c.T + "/vantrel.mdb"), c.answer == vb::vbYes);
+        if (c.answer == vb::vbYes) remembered = c.T;
+        EXPECT_EQ(iniValue(folder.iniFile()), remembered);
+        EXPECT_EQ(forms::Form::isLoaded<frmBackup>(), c.answer == vb::vbNo);
+        if (c.answer == vb::vbNo) EXPECT_EQ(w.txtLocation.Text(), c.T);
         boxes.clear();
     }
+    EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/bak"));
+    EXPECT_EQ(forms::Form::get<frmRestore>().Dir1.Path(), inHome);   // the restore looks where it went
 }
 
 TEST_F(BackupRestoreTest, FolderThatCannotBeCreatedIsReportedAndChangesNothing) {
