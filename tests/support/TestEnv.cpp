@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include "SchemaText.h"
 #include "forms/App.h"
 #include "forms/Form.h"
 #include "vb/Date.h"
@@ -70,15 +71,8 @@ ScriptedMsgBox::~ScriptedMsgBox() {
     });
 }
 
-static QString readSchema() {
-    QFile f(QStringLiteral(VANTREL_SCHEMA));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
 void MakeDataFile(const QString& path) {
-    static const QString schema = readSchema();
-    ASSERT_FALSE(schema.isEmpty()) << "db/schema.sql not readable";
+    static const QString schema = QString::fromUtf8(kSchemaText);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
     char* msg = nullptr;
