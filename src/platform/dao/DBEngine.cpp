@@ -252,28 +252,20 @@ Content Inspect(const QString& path, const QStringList& tables, bool checkPages)
     }
 }
 
-void CopyDatabase(const QString& from, const QString& to, bool check, int mode) {
-    // The copy replaces its target by name: no handle kept for reuse may
-    // outlive that on either file.
-    Connection::EmptyPool();
-    const QString src = fso::ResolvePath(from);
-    const QString dst = QString(to).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!fso::FileExists(src)) vb::Raise(vb::err::FileNotFound);
-    if (fso::FolderExists(dst) || fso::SameFile(src, dst)) vb::Raise(75, QStringLiteral("Path/File access error: ") + dst);
+namespace {
+
+// The copy of CopyDatabase, read through in, a connection open on src.
+void copyThrough(const ConnectionPtr& in, const QString& src, const QString& dst, bool check, int mode) {
     const QString temp = dst + QStringLiteral(".copying");
     removeQuietly(temp);
     auto out = std::make_shared<Connection>();
     try {
-        // Read-write, so a journal left by a writer that died is rolled back
-        // before the pages are read.
-        const ConnectionPtr in = openOn(src, false);
         // Written with the owner's write bit (the engine would open a copy of
         // a read-only file read-only); the final bits once it is written.
         const int finalMode = (mode >= 0 ? mode : modeOf(src)) & 0777;
         onFile(*out, [&] { out->OpenNewFile(temp, finalMode | S_IWUSR); });
         onFile(*out, [&] { in->CopyTo(*out); });
         out->Close();
-        in->Close();
         stampCopy(temp);
         if (check) requireSound(openOn(temp, true));
         if (::chmod(QFile::encodeName(temp).constData(), mode_t(finalMode)) != 0)
@@ -286,7 +278,22 @@ void CopyDatabase(const QString& from, const QString& to, bool check, int mode) 
     }
 }
 
-QString RestoreDatabase(const QString& from, const QString& live, const QString& keep) {
+} // namespace
+
+void CopyDatabase(const QString& from, const QString& to, bool check, int mode) {
+    // The copy replaces its target by name: no handle kept for reuse may
+    // outlive that on either file.
+    Connection::EmptyPool();
+    const QString src = fso::ResolvePath(from);
+    const QString dst = QString(to).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!fso::FileExists(src)) vb::Raise(vb::err::FileNotFound);
+    if (fso::FolderExists(dst) || fso::SameFile(src, dst)) vb::Raise(75, QStringLiteral("Path/File access error: ") + dst);
+    // Read-write, so a journal left by a writer that died is rolled back
+    // before the pages are read.
+    copyThrough(openOn(src, false), src, dst, check, mode);
+}
+
+QString RestoreDatabase(const QString& from, const QString& live, const QString& keep, const std::function<void()>& afterKeep) {
     const QString target = fso::ResolvePath(live);
     Connection::EmptyPool();
     if (Connection::IsFileOpen(target)) throw vb::FileError(vb::err::FileInUse, live);
@@ -330,9 +337,18 @@ QString RestoreDatabase(const QString& from, const QString& live, const QString&
                 throw;
             }
         } else {
-            CopyDatabase(target, keepNew, false);
-            const ConnectionPtr in = openOn(from, true);
+            // No other program writes from the copy of the books on: what it
+            // wrote would be in neither file. Both handles of the live file are
+            // opened before the lock is taken, and none comes or goes while it
+            // is held. The online backup needs no transaction open on its
+            // target, and takes the lock again at once.
+            const ConnectionPtr reader = openOn(target, true);
             const ConnectionPtr out = openOn(target, false);
+            onFile(*out, [&] { out->Execute(QStringLiteral("BEGIN IMMEDIATE")); });
+            copyThrough(reader, target, keepNew, false, -1);
+            if (afterKeep) afterKeep();
+            const ConnectionPtr in = openOn(from, true);
+            out->Execute(QStringLiteral("COMMIT"));
             // Every page is written under the live file's exclusive lock, in one
             // transaction of its own journal: all of it or none.
             onFile(*out, [&] { in->CopyTo(*out); });

@@ -59,7 +59,9 @@ void CopyDatabase(const QString& from, const QString& to, bool check, int mode =
 // place. Returns where the live file as it was is kept: keep, or the new name
 // when keep could not be replaced; empty when live was missing. Raises 3045
 // ("Could not use ...") when this process has live open and the fault's error
-// when another program holds it; nothing changes then.
-QString RestoreDatabase(const QString& from, const QString& live, const QString& keep);
+// when another program holds it; nothing changes then. afterKeep runs once
+// the copy of a sound live file is made (tests write from another program).
+QString RestoreDatabase(const QString& from, const QString& live, const QString& keep,
+                        const std::function<void()>& afterKeep = {});
 
 } // namespace dao

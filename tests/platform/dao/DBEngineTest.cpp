@@ -187,6 +187,18 @@ TEST(DBEngine, NewDataFilesAreOwnerOnlyUnderTheUsualUmask_AndEachCopyHasTheModeO
     ::umask(umaskBefore);
 }
 
+TEST(DBEngine, ARowAnotherProgramWritesDuringARestoreIsKeptOrRefused) {
+    testsupport::ProgramFolder folder;
+    const QString backup = folder.path() + "/backup.mdb", keep = folder.path() + "/keep.mdb";
+    dao::CopyDatabase(folder.dataFile(), backup, true);
+    QString refused;
+    dao::RestoreDatabase(backup, folder.dataFile(), keep, [&] {
+        testsupport::OtherProgram other(folder.dataFile());
+        refused = other.run("INSERT INTO tb_PaymentTypes VALUES ('Meanwhile');");
+    });
+    EXPECT_EQ(typesOf(folder.dataFile()) + "|" + typesOf(keep) + "|" + (refused.isEmpty() ? "" : "refused"), "||refused");
+}
+
 // A data file holding 3000 rows marked mark, owner-only.
 void makePadded(const QString& path, char mark) {
     testsupport::MakeDataFile(path);
