@@ -2,6 +2,7 @@
 #include <QDir>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include "dao/DBEngine.h"
 #include "data/Globals.h"
 #include "forms/App.h"
@@ -87,8 +88,11 @@ void frmBackup::Form_Load() {
         backupfiles::Trap(QStringLiteral("frmBackup.Form_Load -"), [&] { Dir1.setPath(folder); });
     } else {
         // A folder that is gone (or the first backup's, not made yet) gives
-        // way to one that lasts; the backup offers to make it.
-        txtLocation.setText(backupfiles::LastingFolder());
+        // way to one that lasts; the backup offers to make it. The folder
+        // list shows where it goes.
+        const QString lasting = backupfiles::LastingFolder();
+        backupfiles::Trap(QStringLiteral("frmBackup.Form_Load -"), [&] { Dir1.setPath(QFileInfo(lasting).absolutePath()); });
+        txtLocation.setText(lasting);
     }
 }
 

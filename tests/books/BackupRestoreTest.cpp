@@ -109,10 +109,8 @@ TEST_F(BackupRestoreTest, LoadShowsTheRememberedFolderOrOneThatLasts) {
         auto& w = forms::Form::get<frmBackup>();
         EXPECT_EQ(w.Caption(), "Select Backup Drive and Folder");
         EXPECT_EQ(w.txtLocation.Text(), c.expected);
-        if (c.expected != lasting) {
-            EXPECT_EQ(w.Dir1.Path(), c.expected);
-            EXPECT_EQ(w.Drive1.Drive(), QDir::rootPath());
-        }
+        EXPECT_EQ(w.Dir1.Path(), c.expected == lasting ? QDir::cleanPath(home.path()) : c.expected);
+        if (c.expected != lasting) EXPECT_EQ(w.Drive1.Drive(), QDir::rootPath());
         forms::Form::unloadAll();
         testsupport::ResetWindowsAndState();
         Globals::IniPath = folder.iniFile();
@@ -183,16 +181,19 @@ TEST_F(BackupRestoreTest, MissingFolderIsCreatedOnYesAndLeftAloneOnNo_AsTheAbsol
     EXPECT_EQ(forms::Form::get<frmRestore>().Dir1.Path(), inHome);   // the restore looks where it went
 }
 
-TEST_F(BackupRestoreTest, FolderThatCannotBeCreatedIsReportedAndChangesNothing) {
+TEST_F(BackupRestoreTest, FolderThatCannotBeCreatedOrNoFolderIsReportedAndChangesNothing) {
     remember(elsewhere.path());
     auto& w = forms::Form::get<frmBackup>();
-    const QString T = elsewhere.path() + "/no/such";
-    w.txtLocation.setText(T);
+    w.txtLocation.setText(elsewhere.path() + "/no/such");
     boxes.expect(vb::vbYes);
     boxes.expect(vb::vbOK, "frmBackup.btnBackup_Click -76 Path not found.");
     w.btnBackup_Click();
+    w.txtLocation.setText("");
+    boxes.expect(vb::vbOK, "Type or choose the folder to back up to.");
+    w.btnBackup_Click();
     EXPECT_TRUE(forms::Form::isLoaded<frmBackup>());
     EXPECT_EQ(iniValue(folder.iniFile()), elsewhere.path());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{});
 }
 
 TEST_F(BackupRestoreTest, RestoreIsEnabledExactlyWhileTheFolderHoldsTheDataFile) {
