@@ -496,14 +496,14 @@ TEST_F(BackupRestoreTest, ARestoreWhoseKeepStepFailsIsDoneAndNamesTheTrueCopy_Or
     const struct {
         const char* name;
         const char* failRenameTo;
-        bool keepIsFolder, leftover, unreadable, restored;
-        const char* keptIn;   // "" for a report of the failure
+        bool keepIsFolder, leftover, unreadable;
+        const char* keptIn;   // restored and kept in keep + keptIn; nullptr: a report of the failure
     } cases[] = {
-        {"a folder of the keep copy's name", "", true, false, false, true, ".new"},
-        {"the keep copy cannot be renamed into place", "/BeforeRestoreVantrel.mdb", false, false, false, true, ".new"},
-        {"a copy left by a restore that was cut off", "", false, true, false, true, ""},
-        {"the copy of the books cannot be put down", ".mdb.new", false, false, false, false, nullptr},
-        {"an unreadable data file cannot be replaced", "/Vantrel.mdb", false, false, true, false, nullptr},
+        {"a folder of the keep copy's name", "", true, false, false, ".new"},
+        {"the keep copy cannot be renamed into place", "/BeforeRestoreVantrel.mdb", false, false, false, ".new"},
+        {"a copy left by a restore that was cut off", "", false, true, false, ""},
+        {"the copy of the books cannot be put down", ".mdb.new", false, false, false, nullptr},
+        {"an unreadable data file cannot be replaced", "/Vantrel.mdb", false, false, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,13 +528,13 @@ TEST_F(BackupRestoreTest, ARestoreWhoseKeepStepFailsIsDoneAndNamesTheTrueCopy_Or
         }
         if (!c.keptIn) EXPECT_TRUE(boxes.lastPrompt().startsWith("frmRestore.btnRestore_Click -")) << boxes.lastPrompt().toStdString();
         const bool keptAside = c.keptIn && *c.keptIn;
-        if (c.restored) {
+        if (c.keptIn) {
             EXPECT_EQ(rowsOf(live), QStringList{"From backup"});
             EXPECT_EQ(rowsOf(keep + c.keptIn), QStringList{"Live"});
         } else {
             EXPECT_EQ(readAll(live), before);
         }
-        if (keptAside || !c.restored) EXPECT_EQ(readAll(keep), earlier);   // replaced only by a newer keep copy
+        if (keptAside || !c.keptIn) EXPECT_EQ(readAll(keep), earlier);   // replaced only by a newer keep copy
         if (c.leftover) EXPECT_EQ(readAll(keep + ".new"), leftover);
         QStringList left = QDir(dir).entryList({"*.mdb*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         left.removeAll("Vantrel.mdb"), left.removeAll("BeforeRestoreVantrel.mdb");
