@@ -527,6 +527,8 @@ TEST_F(BackupRestoreTest, ARestoreWhoseKeepStepFailsIsDoneAndNamesTheTrueCopy_Or
             w.btnRestore_Click();
         }
         if (!c.keptIn) EXPECT_TRUE(boxes.lastPrompt().startsWith("frmRestore.btnRestore_Click -")) << boxes.lastPrompt().toStdString();
+        if (!c.keptIn && !c.unreadable)
+            EXPECT_TRUE(boxes.lastPrompt().endsWith(" could not be copied to " + keep + ".new; nothing was restored."));
         const bool keptAside = c.keptIn && *c.keptIn;
         if (c.keptIn) {
             EXPECT_EQ(rowsOf(live), QStringList{"From backup"});

@@ -324,9 +324,20 @@ QString RestoreDatabase(const QString& from, const QString& live, const QString&
     QString keepNew = keep + QStringLiteral(".new");
     for (int n = 2; QFileInfo::exists(keepNew) || QFileInfo(keepNew).isSymLink() || QFileInfo::exists(journalOf(keepNew)); ++n)
         keepNew = keep + QStringLiteral(".new") + QString::number(n);
+    // A copy of the books that cannot be made stops the restore before the
+    // live file is touched, and says so.
+    auto keepOrStop = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const vb::RuntimeError& e) {
+            if (e.IsAnswered()) throw;
+            throw vb::RuntimeError(e.Number(), e.Description() + QStringLiteral(" The data file could not be copied to ") +
+                                                   keepNew + QStringLiteral("; nothing was restored."));
+        }
+    };
     try {
         if (!readable) {
-            keepBytes(target, keepNew);
+            keepOrStop([&] { keepBytes(target, keepNew); });
             const QString temp = target + QStringLiteral(".copying");
             // The new file takes the old one's place; the old one's journal goes with the kept copy.
             CopyDatabase(from, temp, true, modeOf(target));
@@ -345,7 +356,7 @@ QString RestoreDatabase(const QString& from, const QString& live, const QString&
             const ConnectionPtr reader = openOn(target, true);
             const ConnectionPtr out = openOn(target, false);
             onFile(*out, [&] { out->Execute(QStringLiteral("BEGIN IMMEDIATE")); });
-            copyThrough(reader, target, keepNew, false, -1);
+            keepOrStop([&] { copyThrough(reader, target, keepNew, false, -1); });
             if (afterKeep) afterKeep();
             const ConnectionPtr in = openOn(from, true);
             out->Execute(QStringLiteral("COMMIT"));
