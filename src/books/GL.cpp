@@ -531,6 +531,7 @@ void GL::PaymentList_LostFocus() {
 void GL::PaymentList_RowColChange() {
     vb::Trap(label("PaymentList_RowColChange"), [&] {
         controls::FlexGrid& g = PaymentList;
+        PaymentDate::CallerRowChanged(g);
         // The first move on the row the grid opened on enters that row too,
         // so a later move within it is not taken for leaving it.
         if (g.Row() != OldRow || NewRow < 1) NewRow = g.Row();

@@ -454,7 +454,10 @@ void Receipts::PaymentList_Click() {
 
 void Receipts::PaymentList_LeaveCell() { rows_.LeaveCell(); }
 
-void Receipts::PaymentList_RowColChange() { rows_.RowColChange(); }
+void Receipts::PaymentList_RowColChange() {
+    CustSearch::CallerRowChanged(PaymentList);
+    rows_.RowColChange();
+}
 
 void Receipts::SetOldRowStatus() { rows_.SetOldRowStatus(); }
 
