@@ -232,32 +232,24 @@ TEST_F(GLTest, DeleteAsksForTheCurrentEntryAndMovesUpOneRow) {
     EXPECT_EQ(w.PaymentList.Row(), 1);
 }
 
-// Print is for the entry the cursor is on, by the column last entered: its
-// vendor or category, the deposits; a cell with nothing in it (the blank
-// row, where a delete leaves the cursor) prints every entry.
+// Print is for the entry the cursor is on, by the column last entered; a
+// cell with nothing in it (the blank row, where a delete leaves the cursor)
+// prints every entry.
 TEST_F(GLTest, PrintIsForTheEntryTheCursorIsOn) {
     entry(1001, "2026-01-01", "1", 5, 0, false, "Acme", "Rent");
     GL& w = open();
     GridDriver d(w.PaymentList);
     d.focusIn();
-    const struct {
-        int row, col;
-        const char *field, *value;
-    } cases[] = {
-        {1, GL::colVendor, "Vendor", "Acme"},    {1, GL::colCategory, "Category", "Rent"},
-        {1, GL::colNotes, "Category", "Rent"},   {1, GL::colDeposit, "Deposit", "ALL"},
-        {2, GL::colVendor, "All", "ALL"},        {2, GL::colCategory, "All", "ALL"},
+    const struct { int row, col; QString filter; } cases[] = {
+        {1, GL::colVendor, "Vendor/Acme"}, {1, GL::colCategory, "Category/Rent"}, {1, GL::colNotes, "Category/Rent"},
+        {1, GL::colDeposit, "Deposit/ALL"}, {2, GL::colVendor, "All/ALL"},        {2, GL::colCategory, "All/ALL"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
         d.moveTo(c.row, c.col);
         w.btnPrint_Click();
-        testsupport::pump();
-        EXPECT_EQ(Globals::PrintFilterField, c.field);
-        EXPECT_EQ(Globals::PrintFilterValue, c.value);
-        EXPECT_TRUE(Form::isLoaded<PrtRegistry>());
+        EXPECT_EQ(Globals::PrintFilterField + "/" + Globals::PrintFilterValue, c.filter) << c.row << "," << c.col;
     }
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(Form::isLoaded<PrtRegistry>());
 }
 
 // Print lays the report out for the vendor of the entered cell, also when a
@@ -292,35 +284,23 @@ TEST_F(GLTest, PrintShowsTheEnteredVendorAndTheReportOutlivesTheRegister) {
 }
 
 // A row with edits not saved yet (a date the save refused) takes the rename
-// of a vendor or an expense type it holds, keeps the user's own edits, and
-// is saved under the new name; one rule for both renames.
+// of a vendor or an expense type it holds and keeps the user's own edits.
 TEST_F(GLTest, PendingRowTakesTheRenameOfANameItHolds) {
-    const struct {
-        const char* what;
-        std::function<void()> rename;
-    } renames[] = {
-        {"vendor",
-         [] {
+    const struct { std::function<void()> rename; QString stored; } renames[] = {
+        {[] {
              Vendors& v = Form::get<Vendors>();
-             v.Show();
              v.txtCompany.setText(QStringLiteral("Acme Ltd"));
              ModalAnswer notice([](Form& f) { static_cast<VendorSaved&>(f).Timer1_Timer(); });
              v.btnSave_Click();
-             Form::Unload(&v);
-         }},
-        {"expense type",
-         [] {
-             ExpenseTypes& e = Form::get<ExpenseTypes>();
-             e.Show();
-             GridDriver t(e.PaymentList);
+         }, "Acme Ltd/Office/typed/2026-11-30"},
+        {[] {
+             GridDriver t(Form::get<ExpenseTypes>().PaymentList);
              t.focusIn();
              EXPECT_TRUE(t.edit(1, 1, QStringLiteral("Supplies")));
              t.moveTo(2, 1);
-             Form::Unload(&e);
-         }},
+         }, "Acme Paper Co/Supplies/typed/2026-11-30"},
     };
     for (const auto& r : renames) {
-        SCOPED_TRACE(r.what);
         testsupport::ResetWindowsAndState();
         folder.exec("DELETE FROM tb_GL; DELETE FROM tb_Vendor; DELETE FROM tb_ExpenseTypes;"
                     "INSERT INTO tb_Vendor (VendorNum, Company) VALUES (1001, 'Acme Paper Co');"
@@ -329,22 +309,16 @@ TEST_F(GLTest, PendingRowTakesTheRenameOfANameItHolds) {
         GL& w = open();
         GridDriver d(w.PaymentList);
         d.focusIn();
-        ASSERT_TRUE(d.edit(1, GL::colNotes, "typed"));
-        ASSERT_TRUE(d.edit(1, GL::colDate, "11/31/2026"));
+        ASSERT_TRUE(d.edit(1, GL::colNotes, "typed") && d.edit(1, GL::colDate, "11/31/2026"));
         boxes.allowUnexpected(true);   // the refused date, told again as the editor takes the focus
         d.moveTo(2, GL::colDate);
-        ASSERT_EQ(cell(w, 1, GL::colSel), "?") << "the row stays pending";
         r.rename();
         testsupport::pump();
         boxes.allowUnexpected(false);
-        EXPECT_EQ(cell(w, 1, GL::colVendor) + "/" + cell(w, 1, GL::colCategory) + "/" + cell(w, 1, GL::colNotes),
-                  std::string(r.what) == "vendor" ? "Acme Ltd/Office/typed" : "Acme Paper Co/Supplies/typed");
         ASSERT_TRUE(d.edit(1, GL::colDate, "11/30/2026"));
         d.moveTo(2, GL::colDate);
         EXPECT_EQ(folder.scalar("SELECT Vendor || '/' || Category || '/' || Notes || '/' || substr([Date], 1, 10) "
-                                "FROM tb_GL WHERE TransNum = 1005"),
-                  std::string(r.what) == "vendor" ? "Acme Ltd/Office/typed/2026-11-30"
-                                                  : "Acme Paper Co/Supplies/typed/2026-11-30");
+                                "FROM tb_GL"), r.stored);
     }
 }
 

@@ -229,13 +229,9 @@ TEST_F(FormRuntime, OwnedWindowsUnloadFirstNewestFirst) {
     Form::get<Third>().Show(false, &owner);
     EXPECT_EQ(Form::get<Other>().Owner(), &owner);
     EXPECT_EQ(owner.OwnedForms().size(), 2);
-    // The window manager keeps them above it by their transient hint, which
-    // the window system writes for windows of a dialog kind only.
-    for (Form* f : owner.OwnedForms()) {
-        EXPECT_EQ(f->windowType(), Qt::Dialog);
-        ASSERT_NE(f->windowHandle(), nullptr);
-        EXPECT_EQ(f->windowHandle()->transientParent(), owner.windowHandle());
-    }
+    // Kept above it by the transient hint, written for a dialog kind only.
+    for (Form* f : owner.OwnedForms())
+        EXPECT_TRUE(f->windowType() == Qt::Dialog && f->windowHandle()->transientParent() == owner.windowHandle());
     g_log.clear();
     Form::Unload(owner);
     EXPECT_EQ(g_log, (QStringList{"Third.Unload", "Other.Unload", "Plain.Unload"}));
