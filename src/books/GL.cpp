@@ -436,7 +436,7 @@ void GL::btnDelete_Click() {
         // cursor got there.
         if (r >= 1 && r < g.Rows()) PaymentList_Click();
         if (SelTransNum != 0) {
-            if (vb::MsgBox(QStringLiteral("Delete selected legder entry?"),
+            if (vb::MsgBox(QStringLiteral("Delete selected ledger entry?"),
                            vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
                            QStringLiteral("Delete ledger entry?")) == vb::vbYes) {
                 DeletePending = true;
