@@ -14,6 +14,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include "controls/Keys.h"
+#include "controls/TypedText.h"
 #include "forms/Focus.h"
 #include "forms/Twips.h"
 #include "vb/Conv.h"
@@ -88,6 +89,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), Control(this)
     lineEditor_->setFrame(false);
     lineEditor_->hide();
     lineEditor_->installEventFilter(this);
+    RefuseUnstorable(lineEditor_, [this] { return editedColumnName(); });
 
     comboEditor_ = new QComboBox(viewport());
     comboEditor_->hide();
@@ -556,7 +558,10 @@ bool FlexGrid::startEdit(EditStart how, const QString& typed) {
         comboEditor_->blockSignals(true);
         comboEditor_->clear();
         comboEditor_->setEditable(col.comboEditable);
-        if (col.comboEditable) comboEditor_->lineEdit()->installEventFilter(this);
+        if (col.comboEditable) {
+            comboEditor_->lineEdit()->installEventFilter(this);
+            RefuseUnstorable(comboEditor_->lineEdit(), [this] { return editedColumnName(); });
+        }
         for (const ComboItem& item : col.items) comboEditor_->addItem(item.text);
         comboEditor_->setCurrentIndex(comboEditor_->findText(current, Qt::MatchFixedString));
         if (col.comboEditable) comboEditor_->setEditText(how == EditStart::Key ? typed : current);
@@ -581,6 +586,11 @@ bool FlexGrid::startEdit(EditStart how, const QString& typed) {
     refresh();
     if (rowEditHook) rowEditHook(r, RowEdit::Opened);
     return true;
+}
+
+QString FlexGrid::editedColumnName() const {
+    QString name = edit_.col < Cols() ? cellText(0, edit_.col).trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("This cell") : name;
 }
 
 QString FlexGrid::editText() const {

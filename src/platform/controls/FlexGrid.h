@@ -246,6 +246,8 @@ public:
     int editRow() const { return edit_.row; }
     int editCol() const { return edit_.col; }
     QString editText() const;
+    // The header of the column being edited, as the user reads the cell's name.
+    QString editedColumnName() const;
     void setEditText(const QString& text);          // as if typed into the open editor
     // A key as the user presses it: KeyDown, then the grid's own action (editing
     // starts on printable text, F2 or Space in a check-box column; Enter commits
