@@ -133,11 +133,22 @@ void frmInventory::Form_Load() {
             OldRow = NewRow = 0;
             noItem = 0;
             Globals::GetInventory(Globals::CurrentCatNum, noItem);
+            // Left without a category: there is nothing to enter items under,
+            // so the window closes rather than asking again.
+            if (!CategoriesListed()) {
+                forms::Form::Unload(this);
+                break;
+            }
             SetForm();
         }
     });
     reloadPending_ = false;
     opening_ = false;
+}
+
+bool frmInventory::CategoriesListed() {
+    const ado::RecordsetPtr& cats = Globals::rsInvCats;
+    return cats && cats->State() != 0 && cats->RecordCount() > 0;
 }
 
 int frmInventory::fillItems(bool beforeBlankRow) {
@@ -189,8 +200,7 @@ void frmInventory::SetForm() {
         }
 
         ado::RecordsetPtr cats = Globals::rsInvCats;
-        const bool none = !cats || cats->State() == 0 || cats->RecordCount() == 0;
-        if (none) {
+        if (!CategoriesListed()) {
             forms::Form::unload<GettingInventory>();
             vb::MsgBox(kNoCategories);
             btnCategories_Click();
