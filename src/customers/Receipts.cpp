@@ -160,7 +160,7 @@ void Receipts::Form_Load() {
         forms::DoEvents();
         notice.emplace();
         const Globals::WindowGeometry g = Globals::ReadWindowGeometry(kSection, Globals::IniPath, 2, 9500, 6000);
-        Move(int(g.Left), int(g.Top), int(g.Width), int(g.Height));
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 9500, 6000);
 
         rsPayments = std::make_shared<ado::Recordset>();
         DTPicker1.setValue(DefaultSinceDate(vb::Today()));
