@@ -422,6 +422,41 @@ TEST_F(ReceiptsTest, BadAmountStopsTheSaveAndLosesNothing) {
     EXPECT_EQ(cell(w, 1, R::colKey), "1001");
 }
 
+// A typed date that is no date: the message names the cell and what it
+// must hold, and the blank row the cursor went to keeps its new-row marker
+// while the message is up.
+TEST_F(ReceiptsTest, BadDateStopsTheSaveNamingTheCell) {
+    client(1001, QStringLiteral("Smith"), QStringLiteral("John"));
+    Receipts& w = open(1001, QStringLiteral("Smith, John"));
+    GridDriver d(w.PaymentList);
+    d.focusIn();
+    ASSERT_TRUE(d.edit(1, R::colDate, QStringLiteral("99/99/99")));
+    ASSERT_TRUE(d.edit(1, R::colType, QStringLiteral("Cash")));
+    ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("4")));
+    ASSERT_EQ(w.PaymentList.Rows(), 3);
+    QStringList prompts, blankRowMarkers;
+    vb::setMsgBoxHandler([&](const QString& prompt, int, const QString&) {
+        prompts << prompt;
+        blankRowMarkers << cell(w, 2, R::colStatus);
+        return int(vb::vbOK);
+    });
+    d.down();
+    EXPECT_EQ(prompts, QStringList{"Date must hold a date, such as " + vb::DateToText(vb::Today()) + "."});
+    EXPECT_EQ(blankRowMarkers, QStringList{"*"});
+    EXPECT_EQ(payments(), 0);
+    EXPECT_EQ(w.PaymentList.Row(), 1) << "back on the row that failed";
+    EXPECT_EQ(cell(w, 2, R::colStatus), "*");
+    // Mended, the same row saves on the next leave, with no message.
+    ASSERT_TRUE(d.edit(1, R::colDate, QStringLiteral("3/1/2026")));
+    d.down();
+    EXPECT_EQ(payments(), 1);
+    EXPECT_EQ(prompts.size(), 1);
+    vb::setMsgBoxHandler([](const QString& prompt, int, const QString&) {
+        ADD_FAILURE() << "Unexpected message box: " << prompt.toStdString();
+        return int(vb::vbCancel);
+    });
+}
+
 TEST_F(ReceiptsTest, FailedWriteKeepsTheStoredPaymentAndIsRetried) {
     client(1001, QStringLiteral("Smith"), QStringLiteral("John"));
     payment(1001, 1001, QStringLiteral("2026-02-01"), 5);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -787,6 +788,20 @@ int FlexGrid::ColWidth(int c) const {
     checkCol(c);
     const int w = cols_[size_t(c)].widthTwips;
     return w < 0 ? kDefaultColTwips : w;
+}
+
+void FlexGrid::FitColWidth(int c, int maxTwips) {
+    checkCol(c);
+    const QFontMetrics fm(font());
+    // A long list repeats its names: each is measured once.
+    QSet<QString> texts;
+    for (int r = 0; r < Rows(); ++r) texts.insert(cellText(r, c));
+    for (const ComboItem& item : cols_[size_t(c)].items) texts.insert(item.text);
+    int widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
+    // Three pixels clear on either side, as the cells are painted, and one for the line.
+    const int need = std::min(maxTwips, forms::PixelsToTwipsX(widest + 7));
+    if (need > ColWidth(c)) setColWidth(c, need);
 }
 
 void FlexGrid::setColWidth(int c, int twips) {

@@ -131,6 +131,9 @@ public:
 
     int ColWidth(int c) const;           // twips; 0 hides the column
     void setColWidth(int c, int twips);  // c = -1: every column
+    // Widens column c, up to maxTwips, so the longest of its cells and list
+    // entries shows whole; it never narrows.
+    void FitColWidth(int c, int maxTwips);
     int ColAlignment(int c) const;
     void setColAlignment(int c, int alignment);
     int ColDataType(int c) const;
