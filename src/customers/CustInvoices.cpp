@@ -29,8 +29,6 @@ QString label(const char* proc) {
 
 const QString kSection = QStringLiteral("CustInvoices");
 
-int twips(double v) { return int(std::lround(v)); }
-
 // The loaders give the date, number and charges columns fixed widths. A
 // figure cut at its last digit reads as another amount, so the list's text
 // is set smaller until the widest of them fits (cells keep three pixels clear
@@ -138,8 +136,9 @@ void CustInvoices::Form_Load() {
         CmbInvoice.AddItem(QStringLiteral("Selected Client"));
         CmbInvoice.AddItem(QStringLiteral("All Clients"));
         CmbInvoice.setText(CmbInvoice.List(0));
-        const WindowGeometry g = ReadWindowGeometry(kSection, IniPath, 1, 7500, 6000);
-        Move(twips(g.Left), twips(g.Top), twips(g.Width), twips(g.Height));
+        // Wide enough for the whole top band, "Go" included.
+        const WindowGeometry g = ReadWindowGeometry(kSection, IniPath, 1, 8000, 6000);
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 8000, 6000);
     });
 }
 

@@ -563,9 +563,15 @@ void InvoiceDetail::btnNew_Click() {
 
 void InvoiceDetail::btnNewItem_Click() {
     vb::Trap(label("btnNewItem_Click"), [&] {
+        Globals::CurrentCatNum = 1;
+        // Without a category there is nothing to pick: the picker gives way to
+        // the inventory window, and no invoice without lines is stored for it.
+        if (NewInvoiceUnsaved && !Inventory::AnyCategory()) {
+            forms::Form::get<InvSearch>().Show(false, this);
+            return;
+        }
         // The header row exists before any line refers to it.
         if (NewInvoiceUnsaved && !SaveInvoice()) return;
-        Globals::CurrentCatNum = 1;
         forms::Form::get<InvSearch>().Show(false, this);
     });
 }

@@ -499,7 +499,7 @@ bool Profile::AskToSave() {
     // Named from the boxes: the client shown, whoever is current elsewhere.
     const int answer = vb::MsgBox(QStringLiteral("Save Changes to ") + NameFromBoxes() + QStringLiteral("?"),
                                   vb::vbYesNoCancel + vb::vbQuestion + vb::vbDefaultButton2,
-                                  QStringLiteral("Save Client Pofile?"));
+                                  QStringLiteral("Save Client Profile?"));
     if (answer == vb::vbCancel) return false;
     if (answer == vb::vbYes && !SaveProfile()) return false;
     ProfileChanged = false;

@@ -160,7 +160,7 @@ void Receipts::Form_Load() {
         forms::DoEvents();
         notice.emplace();
         const Globals::WindowGeometry g = Globals::ReadWindowGeometry(kSection, Globals::IniPath, 2, 9500, 6000);
-        Move(int(g.Left), int(g.Top), int(g.Width), int(g.Height));
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 9500, 6000);
 
         rsPayments = std::make_shared<ado::Recordset>();
         DTPicker1.setValue(DefaultSinceDate(vb::Today()));
@@ -492,6 +492,14 @@ bool Receipts::SavePaymentRow(int row, QString& key) {
         return false;
     }
 
+    // Typed text that is no date is the user's to mend: the message names the cell.
+    vb::Date payDate;
+    if (!vb::TryTextToDate(g.TextMatrix(row, colDate), payDate)) {
+        vb::MsgBox(QStringLiteral("Date must hold a date, such as ") + vb::DateToText(vb::Today()) + QLatin1Char('.'),
+                   vb::vbOKOnly);
+        return false;
+    }
+
     std::shared_ptr<Invoice> invoice = Globals::SharedInvoice;
     if (!invoice) vb::Raise(vb::err::ObjectNotSet);
     const ConnectionScope opened = invoice->OpenScope();
@@ -499,7 +507,7 @@ bool Receipts::SavePaymentRow(int row, QString& key) {
     invoice->setCustNum(custNum);
     invoice->Paytype = g.TextMatrix(row, colType);
     invoice->Checknum = g.TextMatrix(row, colCheck);
-    invoice->PayDate = vb::TextToDate(g.TextMatrix(row, colDate));
+    invoice->PayDate = payDate;
     // Stored as shown: the cell shows every decimal the amount has.
     invoice->setPayment(vb::ParseCurrency(g.TextMatrix(row, colAmount)));
     invoice->PayNotes = g.TextMatrix(row, colNotes);
