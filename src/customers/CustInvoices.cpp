@@ -103,11 +103,19 @@ CustInvoices::CustInvoices() {
     watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
         using namespace RecordEvents;
         if (!IsLoaded() || ListedClient == 0) return;
-        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted;
+        if (e.what == ClientDeleted && e.key == ListedClient) {
+            // Nothing of the client is left to list, open or delete.
+            ListedClient = 0;
+            forms::Form::Unload(this);
+            return;
+        }
+        // Every client's list loses the deleted client's invoices.
+        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted ||
+                              (e.what == ClientDeleted && ListedClient < 0);
         const bool payments = e.what == PaymentSaved || e.what == PaymentDeleted;
         // Every client's list has no balance; a payment changes none of its rows.
         if (!(invoices || (payments && ListedClient > 0))) return;
-        if (ListedClient > 0 && e.client != 0 && e.client != ListedClient) return;
+        if (ListedClient > 0 && !e.Concerns(ListedClient)) return;
         relistQueued_ = relistQueued_ || invoices;
         if (balanceQueued_) return;
         // Read once the writer is done: the balance read shares the writer's
