@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include "controls/Colors.h"
 #include "controls/Keys.h"
 #include "controls/Label.h"
 #include "vb/MsgBox.h"
@@ -86,6 +87,13 @@ QString TextBox::boxName() const {
     name = name.trimmed();
     if (name.endsWith(QLatin1Char(':'))) name.chop(1);
     return name.isEmpty() ? QStringLiteral("This box") : name.trimmed();
+}
+
+void TextBox::setForeColor(long color) {
+    fore_ = color;
+    QPalette p = editor()->palette();
+    p.setColor(QPalette::Text, fromVbColor(color));
+    editor()->setPalette(p);
 }
 
 void TextBox::setLocked(bool locked) {
