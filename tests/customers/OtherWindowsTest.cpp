@@ -5,9 +5,13 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
+#include "books/BackOrderSet.h"
+#include "books/PaymentCategories.h"
 #include "books/frmSetup.h"
 #include "customers/CustInvoices.h"
+#include "customers/CustSearch.h"
 #include "customers/Customer.h"
+#include "customers/InvSearch.h"
 #include "customers/InvoiceDetail.h"
 #include "customers/Profile.h"
 #include "customers/Receipts.h"
@@ -403,6 +407,172 @@ TEST_F(OtherWindowsTest, ClientEditorAndSalesListFollowInvoicesAndPayments) {
     boxes.allowUnexpected(true);   // the save's notice
     p.btnSave_Click();
     EXPECT_EQ(folder.scalar("SELECT City || Discount FROM tb_Client WHERE CustNum = 1001"), "Albany15.0");
+}
+
+// Every window showing a figure shows the file's figure after each save
+// made elsewhere: a payment typed, then moved to another client, a header
+// saved, a line's quantity changed (not the first line), a pick, a line
+// removed, an invoice deleted, a payment type added.
+TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) {
+    invoice(3001, 1001, 0, 1);   // Bolt x1, and line 3101 below: Bolt x2
+    folder.exec("INSERT INTO tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) "
+                "VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0)");
+    invoice(3002, 1001, 0, 1);
+    folder.exec("INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
+    Customer& main = start();
+    select(main, 1);
+    // The sales list first, then the profile: both queue a refresh on a save.
+    CustInvoices& sales = Form::get<CustInvoices>();
+    sales.Show();
+    Globals::GetInvoices(vb::Date());
+    main.btnCustInfo_Click();
+    Profile& p = Form::get<Profile>();
+    BackOrderSet& ordered = Form::get<BackOrderSet>();
+    ordered.Show();
+
+    const QString balance = "SELECT (SELECT ifnull(sum(i.tax + (SELECT ifnull(sum(Amount), 0) FROM tb_trans t "
+                            "WHERE t.InvoiceNum = i.InvoiceNum)), 0) FROM tb_Invoice i WHERE CustNum = 1001) - "
+                            "(SELECT ifnull(sum(Amount), 0) FROM tb_Receive WHERE CustNum = 1001)";
+    auto charges = [&] {
+        for (int r = 1; r < sales.InvoiceList.Rows(); ++r)
+            if (sales.InvoiceList.TextMatrix(r, 1) == "3001") return sales.InvoiceList.TextMatrix(r, 5);
+        return QStringLiteral("not listed");
+    };
+    struct Figure {
+        const char* window;
+        std::function<QString()> shown, file;
+    };
+    const std::vector<Figure> figures = {
+        {"Client Profile, Balance Due", [&] { return p.lblBalDue.Caption(); },
+         [&] { return money(folder.scalar(balance).toDouble()); }},
+        {"Client Sales, Balance Due", [&] { return sales.lblBalDue.Caption(); },
+         [&] { return money(folder.scalar(balance).toDouble()); }},
+        {"Client Sales, Charges of 3001", charges,
+         [&] { return money(folder.scalar("SELECT tax + (SELECT sum(Amount) FROM tb_trans WHERE InvoiceNum = 3001) "
+                                          "FROM tb_Invoice WHERE InvoiceNum = 3001").toDouble()); }},
+        {"Set Order Date, lines listed", [&] { return QString::number(ordered.InventoryList.Rows() - 1); },
+         [&] { return folder.scalar("SELECT count(*) FROM tb_trans WHERE BackOrder < 0 AND Ordered IS NULL"); }},
+        {"Client Profile, payment types", [&] { return QString::number(p.cmbPmtType1.ListCount()); },
+         [&] { return folder.scalar("SELECT count(*) FROM tb_PaymentTypes"); }},
+    };
+
+    boxes.allowUnexpected(true);   // the back-order notices and the Yes of a delete
+    auto receipts = [&]() -> Receipts& { return Form::get<Receipts>(); };
+    auto editor = [&]() -> InvoiceDetail& { return Form::get<InvoiceDetail>(); };
+    struct Save {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Save> saves = {
+        {"payment typed in Payments Received", [&] {
+             main.btnReceipts_Click();
+             GridDriver d(receipts().PaymentList);
+             d.focusIn();
+             ASSERT_TRUE(d.edit(1, R::colDate, vb::DateToText(vb::Date::fromYmd(2026, 12, 5))));
+             ASSERT_TRUE(d.edit(1, R::colType, QStringLiteral("Check")));
+             ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("10")));
+             d.moveTo(2, R::colDate);
+         }},
+        {"the payment moved to another client under All Clients", [&] {
+             Receipts& w = receipts();
+             w.CmbReceipt.Pick(1);
+             w.btnGo_Click();
+             GridDriver d(w.PaymentList);
+             d.focusIn();
+             d.moveTo(1, R::colClient);
+             d.cellButton();
+             ASSERT_TRUE(Form::isLoaded<CustSearch>());
+             CustSearch& pick = Form::get<CustSearch>();
+             pick.CustList.setRowColSilently(2, 0);   // Davis
+             pick.btnOK_Click();
+             d.moveTo(2, R::colDate);
+             ASSERT_EQ(folder.scalar("SELECT CustNum FROM tb_Receive"), "1002");
+         }},
+        {"invoice header saved", [&] {
+             InvoiceDetail& e = openInvoice(1001, 3001);
+             e.txtTax.setText(money(1));
+             e.btnSave_Click();
+         }},
+        {"quantity of line 2 changed", [&] {
+             GridDriver d(editor().ItemList);
+             d.focusIn();
+             ASSERT_TRUE(d.edit(2, 3, QStringLiteral("9")));
+         }},
+        {"item picked", [&] {
+             editor().btnNewItem_Click();
+             ASSERT_TRUE(Form::isLoaded<InvSearch>());
+             InvSearch& pick = Form::get<InvSearch>();
+             pick.InventoryList.setRow(1);
+             pick.btnOK_Click();
+         }},
+        {"line 1 removed", [&] {
+             editor().ItemList.setRowColSilently(1, 1);
+             boxes.expect(vb::vbYes);
+             editor().btnRemove_Click();
+         }},
+        {"another invoice deleted in Client Sales", [&] {
+             for (int r = 1; r < sales.InvoiceList.Rows(); ++r)
+                 if (sales.InvoiceList.TextMatrix(r, 1) == "3002") sales.InvoiceList.setRowColSilently(r, 1);
+             boxes.expect(vb::vbYes);
+             sales.btnDelete_Click();
+         }},
+        {"payment type added in Setup", [&] {
+             PaymentCategories& types = Form::get<PaymentCategories>();
+             types.Show();
+             GridDriver d(types.PaymentList);
+             d.focusIn();
+             ASSERT_TRUE(d.edit(types.PaymentList.Rows() - 1, 1, QStringLiteral("Cash")));
+             d.focusOut();
+         }},
+    };
+    for (const Save& save : saves) {
+        save.act();
+        testsupport::pump();
+        for (const Figure& f : figures)
+            EXPECT_EQ(f.shown().toStdString(), f.file().toStdString()) << f.window << ", after: " << save.what;
+    }
+    for (const auto& b : boxes.shown()) EXPECT_FALSE(b.prompt.contains(" -")) << "an error was reported: " << b.prompt.toStdString();
+    EXPECT_EQ(editor().txtTax.ForeColor(), 255) << "the tax entered before the lines changed is marked";
+    editor().btnTax_Click();
+    EXPECT_EQ(editor().txtTax.ForeColor(), 0);
+}
+
+// A deleted client's sales list goes, and its invoices never open blank.
+TEST_F(OtherWindowsTest, ClientDeletedClosesItsSalesListAndItsInvoicesNoLongerOpen) {
+    invoice(3001, 1001, 0, 1);
+    invoice(3002, 1002, 0, 1);
+    Customer& main = start();
+    select(main, 1);
+    CustInvoices& sales = Form::get<CustInvoices>();
+    sales.Show();
+    Globals::GetInvoices(vb::Date());
+    ASSERT_EQ(sales.InvoiceList.Rows(), 2);
+
+    boxes.expect(vb::vbYes);
+    main.mnuDelete_Click();
+    testsupport::pump();
+    EXPECT_FALSE(Form::isLoaded<CustInvoices>());
+
+    // An editor asked for it anyway (a stale list, another copy's delete).
+    boxes.expect(vb::vbOK, QStringLiteral("Invoice 3001 is not in the file."));
+    Globals::CurrentInvoiceNum = 3001;
+    Form::get<InvoiceDetail>().Show();
+    testsupport::pump();
+    EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
+    EXPECT_EQ(count("SELECT count(*) FROM tb_Invoice"), 1);
+
+    // Every client's list loses the deleted client's invoices.
+    Globals::CurrentCustNum = -1;
+    CustInvoices& all = Form::get<CustInvoices>();
+    all.Show();
+    all.CmbInvoice.setText(QStringLiteral("All Clients"));
+    all.btnGo_Click();
+    ASSERT_EQ(all.InvoiceList.Rows(), 2);
+    select(main, 1);
+    boxes.expect(vb::vbYes);
+    main.mnuDelete_Click();
+    testsupport::pump();
+    EXPECT_EQ(all.InvoiceList.Rows(), 1);
 }
 
 // ---------------------------------------------------------------- company record
