@@ -533,6 +533,12 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     }
     for (const auto& b : boxes.shown()) EXPECT_FALSE(b.prompt.contains(" -")) << "an error was reported: " << b.prompt.toStdString();
     EXPECT_EQ(editor().txtTax.ForeColor(), 255) << "the tax entered before the lines changed is marked";
+    // The sales list renewed behind the editor leaves the focus where the user types.
+    GridDriver d(editor().ItemList);
+    d.focusIn();
+    ASSERT_TRUE(d.edit(1, 3, QStringLiteral("3")));
+    testsupport::pump();
+    EXPECT_EQ(forms::CurrentFocus(), static_cast<forms::FocusTarget*>(&editor().ItemList));
     editor().btnTax_Click();
     EXPECT_EQ(editor().txtTax.ForeColor(), 0);
 }
