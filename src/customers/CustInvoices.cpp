@@ -109,8 +109,9 @@ CustInvoices::CustInvoices() {
             forms::Form::Unload(this);
             return;
         }
-        // Every client's list loses the deleted client's invoices.
-        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted ||
+        // Every client's list loses the deleted client's invoices; a client
+        // saved may have a new name.
+        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted || e.what == ClientSaved ||
                               (e.what == ClientDeleted && ListedClient < 0);
         const bool payments = e.what == PaymentSaved || e.what == PaymentDeleted;
         // Every client's list has no balance; a payment changes none of its rows.
