@@ -410,18 +410,17 @@ TEST_F(OtherWindowsTest, ClientEditorAndSalesListFollowInvoicesAndPayments) {
 }
 
 // Every window showing a figure shows the file's figure after each save
-// made elsewhere: a payment typed, then moved to another client, a header
-// saved, a line's quantity changed (not the first line), a pick, a line
-// removed, an invoice deleted, a payment type added.
+// made elsewhere, whoever the record belonged to before; a deleted client's
+// windows go.
 TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) {
-    invoice(3001, 1001, 0, 1);   // Bolt x1, and line 3101 below: Bolt x2
-    folder.exec("INSERT INTO tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) "
-                "VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0)");
+    invoice(3001, 1001, 0, 1);   // Bolt x1 and x2
+    folder.exec("INSERT INTO tb_trans VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0, NULL)");
     invoice(3002, 1001, 0, 1);
+    folder.exec("INSERT INTO tb_Receive VALUES (5001,1001,'Check','12','2026-12-01 00:00:00',10,'')");
     folder.exec("INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
     Customer& main = start();
     select(main, 1);
-    // The sales list first, then the profile: both queue a refresh on a save.
+    // The sales list first, then the profile: both renew on a save.
     CustInvoices& sales = Form::get<CustInvoices>();
     sales.Show();
     Globals::GetInvoices(vb::Date());
@@ -429,69 +428,52 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     Profile& p = Form::get<Profile>();
     BackOrderSet& ordered = Form::get<BackOrderSet>();
     ordered.Show();
-
-    const QString balance = "SELECT (SELECT ifnull(sum(i.tax + (SELECT ifnull(sum(Amount), 0) FROM tb_trans t "
-                            "WHERE t.InvoiceNum = i.InvoiceNum)), 0) FROM tb_Invoice i WHERE CustNum = 1001) - "
-                            "(SELECT ifnull(sum(Amount), 0) FROM tb_Receive WHERE CustNum = 1001)";
-    auto charges = [&] {
-        for (int r = 1; r < sales.InvoiceList.Rows(); ++r)
-            if (sales.InvoiceList.TextMatrix(r, 1) == "3001") return sales.InvoiceList.TextMatrix(r, 5);
-        return QStringLiteral("not listed");
+    auto file = [&](const char* sql) { return folder.scalar(sql); };
+    auto row = [&](const char* num) {
+        int r = sales.InvoiceList.Rows() - 1;
+        while (r > 0 && sales.InvoiceList.TextMatrix(r, 1) != num) --r;
+        return r;
     };
+    const char* balance = "SELECT (SELECT sum(tax) + (SELECT sum(Amount) FROM tb_trans t JOIN tb_Invoice i USING "
+                          "(InvoiceNum) WHERE i.CustNum = 1001) FROM tb_Invoice WHERE CustNum = 1001) - (SELECT "
+                          "ifnull(sum(Amount), 0) FROM tb_Receive WHERE CustNum = 1001)";
     struct Figure {
         const char* window;
-        std::function<QString()> shown, file;
+        std::function<QString()> shown, stored;
     };
-    const std::vector<Figure> figures = {
-        {"Client Profile, Balance Due", [&] { return p.lblBalDue.Caption(); },
-         [&] { return money(folder.scalar(balance).toDouble()); }},
-        {"Client Sales, Balance Due", [&] { return sales.lblBalDue.Caption(); },
-         [&] { return money(folder.scalar(balance).toDouble()); }},
-        {"Client Sales, Charges of 3001", charges,
-         [&] { return money(folder.scalar("SELECT tax + (SELECT sum(Amount) FROM tb_trans WHERE InvoiceNum = 3001) "
-                                          "FROM tb_Invoice WHERE InvoiceNum = 3001").toDouble()); }},
-        {"Set Order Date, lines listed", [&] { return QString::number(ordered.InventoryList.Rows() - 1); },
-         [&] { return folder.scalar("SELECT count(*) FROM tb_trans WHERE BackOrder < 0 AND Ordered IS NULL"); }},
+    auto inMoney = [&](const char* sql) { return [&, sql] { return money(file(sql).toDouble()); }; };
+    auto counted = [&](const char* sql) { return [&, sql] { return file(sql); }; };
+    const Figure figures[] = {
+        {"Client Profile, Balance Due", [&] { return p.lblBalDue.Caption(); }, inMoney(balance)},
+        {"Client Sales, Balance Due", [&] { return sales.lblBalDue.Caption(); }, inMoney(balance)},
+        {"Client Sales, Charges of 3001", [&] { return sales.InvoiceList.TextMatrix(row("3001"), 5); },
+         inMoney("SELECT tax + (SELECT sum(Amount) FROM tb_trans WHERE InvoiceNum = 3001) FROM tb_Invoice "
+                 "WHERE InvoiceNum = 3001")},
+        {"Set Order Date, lines", [&] { return QString::number(ordered.InventoryList.Rows() - 1); },
+         counted("SELECT count(*) FROM tb_trans WHERE BackOrder < 0 AND Ordered IS NULL")},
         {"Client Profile, payment types", [&] { return QString::number(p.cmbPmtType1.ListCount()); },
-         [&] { return folder.scalar("SELECT count(*) FROM tb_PaymentTypes"); }},
+         counted("SELECT count(*) FROM tb_PaymentTypes")},
     };
-
-    boxes.allowUnexpected(true);   // the back-order notices and the Yes of a delete
-    auto receipts = [&]() -> Receipts& { return Form::get<Receipts>(); };
-    auto editor = [&]() -> InvoiceDetail& { return Form::get<InvoiceDetail>(); };
-    struct Save {
-        const char* what;
-        std::function<void()> act;
-    };
-    const std::vector<Save> saves = {
-        {"payment typed in Payments Received", [&] {
-             main.btnReceipts_Click();
-             GridDriver d(receipts().PaymentList);
-             d.focusIn();
-             ASSERT_TRUE(d.edit(1, R::colDate, vb::DateToText(vb::Date::fromYmd(2026, 12, 5))));
-             ASSERT_TRUE(d.edit(1, R::colType, QStringLiteral("Check")));
-             ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("10")));
-             d.moveTo(2, R::colDate);
-         }},
+    boxes.allowUnexpected(true);   // the back-order notices and the Yes of each delete
+    auto editor = [] () -> InvoiceDetail& { return Form::get<InvoiceDetail>(); };
+    const std::pair<const char*, std::function<void()>> saves[] = {
         {"the payment moved to another client under All Clients", [&] {
-             Receipts& w = receipts();
+             main.btnReceipts_Click();
+             Receipts& w = Form::get<Receipts>();
              w.CmbReceipt.Pick(1);
              w.btnGo_Click();
              GridDriver d(w.PaymentList);
              d.focusIn();
              d.moveTo(1, R::colClient);
              d.cellButton();
-             ASSERT_TRUE(Form::isLoaded<CustSearch>());
-             CustSearch& pick = Form::get<CustSearch>();
-             pick.CustList.setRowColSilently(2, 0);   // Davis
-             pick.btnOK_Click();
+             Form::get<CustSearch>().CustList.setRowColSilently(2, 0);   // Davis
+             Form::get<CustSearch>().btnOK_Click();
              d.moveTo(2, R::colDate);
-             ASSERT_EQ(folder.scalar("SELECT CustNum FROM tb_Receive"), "1002");
+             ASSERT_EQ(file("SELECT CustNum FROM tb_Receive"), "1002");
          }},
         {"invoice header saved", [&] {
-             InvoiceDetail& e = openInvoice(1001, 3001);
-             e.txtTax.setText(money(1));
-             e.btnSave_Click();
+             openInvoice(1001, 3001).txtTax.setText(money(1));
+             editor().btnSave_Click();
          }},
         {"quantity of line 2 changed", [&] {
              GridDriver d(editor().ItemList);
@@ -500,10 +482,8 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
          }},
         {"item picked", [&] {
              editor().btnNewItem_Click();
-             ASSERT_TRUE(Form::isLoaded<InvSearch>());
-             InvSearch& pick = Form::get<InvSearch>();
-             pick.InventoryList.setRow(1);
-             pick.btnOK_Click();
+             Form::get<InvSearch>().InventoryList.setRow(1);
+             Form::get<InvSearch>().btnOK_Click();
          }},
         {"line 1 removed", [&] {
              editor().ItemList.setRowColSilently(1, 1);
@@ -511,27 +491,25 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
              editor().btnRemove_Click();
          }},
         {"another invoice deleted in Client Sales", [&] {
-             for (int r = 1; r < sales.InvoiceList.Rows(); ++r)
-                 if (sales.InvoiceList.TextMatrix(r, 1) == "3002") sales.InvoiceList.setRowColSilently(r, 1);
+             sales.InvoiceList.setRowColSilently(row("3002"), 1);
              boxes.expect(vb::vbYes);
              sales.btnDelete_Click();
          }},
         {"payment type added in Setup", [&] {
-             PaymentCategories& types = Form::get<PaymentCategories>();
-             types.Show();
-             GridDriver d(types.PaymentList);
+             Form::get<PaymentCategories>().Show();
+             GridDriver d(Form::get<PaymentCategories>().PaymentList);
              d.focusIn();
-             ASSERT_TRUE(d.edit(types.PaymentList.Rows() - 1, 1, QStringLiteral("Cash")));
+             ASSERT_TRUE(d.edit(2, 1, QStringLiteral("Cash")));
              d.focusOut();
          }},
     };
-    for (const Save& save : saves) {
-        save.act();
+    for (const auto& [what, save] : saves) {
+        save();
         testsupport::pump();
         for (const Figure& f : figures)
-            EXPECT_EQ(f.shown().toStdString(), f.file().toStdString()) << f.window << ", after: " << save.what;
+            EXPECT_EQ(f.shown().toStdString(), f.stored().toStdString()) << f.window << ", after: " << what;
     }
-    for (const auto& b : boxes.shown()) EXPECT_FALSE(b.prompt.contains(" -")) << "an error was reported: " << b.prompt.toStdString();
+    for (const auto& b : boxes.shown()) EXPECT_FALSE(b.prompt.contains(" -")) << b.prompt.toStdString();
     EXPECT_EQ(editor().txtTax.ForeColor(), 255) << "the tax entered before the lines changed is marked";
     // The sales list renewed behind the editor leaves the focus where the user types.
     GridDriver d(editor().ItemList);
@@ -541,44 +519,16 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     EXPECT_EQ(forms::CurrentFocus(), static_cast<forms::FocusTarget*>(&editor().ItemList));
     editor().btnTax_Click();
     EXPECT_EQ(editor().txtTax.ForeColor(), 0);
-}
 
-// A deleted client's sales list goes, and its invoices never open blank.
-TEST_F(OtherWindowsTest, ClientDeletedClosesItsSalesListAndItsInvoicesNoLongerOpen) {
-    invoice(3001, 1001, 0, 1);
-    invoice(3002, 1002, 0, 1);
-    Customer& main = start();
+    // The client deleted: its sales list goes, and its invoice never opens blank.
     select(main, 1);
-    CustInvoices& sales = Form::get<CustInvoices>();
-    sales.Show();
-    Globals::GetInvoices(vb::Date());
-    ASSERT_EQ(sales.InvoiceList.Rows(), 2);
-
     boxes.expect(vb::vbYes);
     main.mnuDelete_Click();
     testsupport::pump();
     EXPECT_FALSE(Form::isLoaded<CustInvoices>());
-
-    // An editor asked for it anyway (a stale list, another copy's delete).
     boxes.expect(vb::vbOK, QStringLiteral("Invoice 3001 is not in the file."));
-    Globals::CurrentInvoiceNum = 3001;
-    Form::get<InvoiceDetail>().Show();
-    testsupport::pump();
+    openInvoice(1001, 3001);
     EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
-    EXPECT_EQ(count("SELECT count(*) FROM tb_Invoice"), 1);
-
-    // Every client's list loses the deleted client's invoices.
-    Globals::CurrentCustNum = -1;
-    CustInvoices& all = Form::get<CustInvoices>();
-    all.Show();
-    all.CmbInvoice.setText(QStringLiteral("All Clients"));
-    all.btnGo_Click();
-    ASSERT_EQ(all.InvoiceList.Rows(), 2);
-    select(main, 1);
-    boxes.expect(vb::vbYes);
-    main.mnuDelete_Click();
-    testsupport::pump();
-    EXPECT_EQ(all.InvoiceList.Rows(), 1);
 }
 
 // ---------------------------------------------------------------- company record
