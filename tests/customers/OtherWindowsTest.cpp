@@ -416,7 +416,8 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     invoice(3001, 1001, 0, 1);   // Bolt x1 and x2
     folder.exec("INSERT INTO tb_trans VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0, NULL)");
     invoice(3002, 1001, 0, 1);
-    folder.exec("INSERT INTO tb_Receive VALUES (5001,1001,'Check','12','2026-12-01 00:00:00',10,'')");
+    folder.exec("INSERT INTO tb_Receive VALUES (5001,1001,'Check','12','2026-12-01 00:00:00',10,''), "
+                "(5002,1001,'Check','13','2026-12-02 00:00:00',5,'')");
     folder.exec("INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
     Customer& main = start();
     select(main, 1);
@@ -428,6 +429,8 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     Profile& p = Form::get<Profile>();
     BackOrderSet& ordered = Form::get<BackOrderSet>();
     ordered.Show();
+    main.btnReceipts_Click();
+    controls::FlexGrid& receipts = Form::get<Receipts>().PaymentList;
     auto file = [&](const char* sql) { return folder.scalar(sql); };
     auto row = [&](const char* num) {
         int r = sales.InvoiceList.Rows() - 1;
@@ -453,12 +456,13 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
          counted("SELECT count(*) FROM tb_trans WHERE BackOrder < 0 AND Ordered IS NULL")},
         {"Client Profile, payment types", [&] { return QString::number(p.cmbPmtType1.ListCount()); },
          counted("SELECT count(*) FROM tb_PaymentTypes")},
+        {"Payments Received, types", [&] { return QString::number(receipts.ColComboList(R::colType).count(';')); },
+         counted("SELECT count(*) FROM tb_PaymentTypes")},
     };
     boxes.allowUnexpected(true);   // the back-order notices and the Yes of each delete
     auto editor = [] () -> InvoiceDetail& { return Form::get<InvoiceDetail>(); };
     const std::pair<const char*, std::function<void()>> saves[] = {
         {"the payment moved to another client under All Clients", [&] {
-             main.btnReceipts_Click();
              Receipts& w = Form::get<Receipts>();
              w.CmbReceipt.Pick(1);
              w.btnGo_Click();
@@ -469,7 +473,7 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
              Form::get<CustSearch>().CustList.setRowColSilently(2, 0);   // Davis
              Form::get<CustSearch>().btnOK_Click();
              d.moveTo(2, R::colDate);
-             ASSERT_EQ(file("SELECT CustNum FROM tb_Receive"), "1002");
+             ASSERT_EQ(file("SELECT CustNum FROM tb_Receive WHERE TransNum = 5001"), "1002");
          }},
         {"invoice header saved", [&] {
              openInvoice(1001, 3001).txtTax.setText(money(1));
@@ -526,6 +530,7 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     main.mnuDelete_Click();
     testsupport::pump();
     EXPECT_FALSE(Form::isLoaded<CustInvoices>());
+    EXPECT_EQ(receipts.Rows(), 3) << "Davis's payment and the new row, not Baker's";
     boxes.expect(vb::vbOK, QStringLiteral("Invoice 3001 is not in the file."));
     openInvoice(1001, 3001);
     EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
