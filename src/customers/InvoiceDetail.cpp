@@ -96,6 +96,12 @@ void InvoiceDetail::OnRecordEvent(const RecordEvents::Event& e) {
     if (!IsLoaded() || discarding_) return;
     int32_t shown = 0;
     vb::IgnoreErrors([&] { shown = vb::CLng(vb::Variant(lblInvoiceNum.Caption())); });
+    if (e.what == RecordEvents::ClientSaved && e.key == invoiceCust_) {
+        // The client's name as now stored, read once the writer is done.
+        QMetaObject::invokeMethod(this, [this] {
+            if (IsLoaded()) vb::IgnoreErrors([this] { showClientName(invoiceCust_); });
+        }, Qt::QueuedConnection);
+    }
     if (e.what == RecordEvents::InvoiceSaved && e.key == shown && !taxCheckQueued_) {
         // Looked at once the grid shows the line the save wrote or removed.
         taxCheckQueued_ = true;

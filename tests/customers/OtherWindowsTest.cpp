@@ -452,6 +452,8 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
         {"Client Sales, Charges of 3001", [&] { return sales.InvoiceList.TextMatrix(row("3001"), 5); },
          inMoney("SELECT tax + (SELECT sum(Amount) FROM tb_trans WHERE InvoiceNum = 3001) FROM tb_Invoice "
                  "WHERE InvoiceNum = 3001")},
+        {"Client Sales, Name on 3001", [&] { return sales.InvoiceList.TextMatrix(row("3001"), 4); },
+         counted("SELECT Lname || ', ' || Fname FROM tb_Client WHERE CustNum = 1001")},
         {"Set Order Date, lines", [&] { return QString::number(ordered.InventoryList.Rows() - 1); },
          counted("SELECT count(*) FROM tb_trans WHERE BackOrder < 0 AND Ordered IS NULL")},
         {"Client Profile, payment types", [&] { return QString::number(p.cmbPmtType1.ListCount()); },
@@ -499,6 +501,10 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
              boxes.expect(vb::vbYes);
              sales.btnDelete_Click();
          }},
+        {"client renamed in its profile", [&] {
+             p.txtLname.setText(QStringLiteral("Barker"));
+             p.btnSave_Click();
+         }},
         {"payment type added in Setup", [&] {
              Form::get<PaymentCategories>().Show();
              GridDriver d(Form::get<PaymentCategories>().PaymentList);
@@ -514,6 +520,7 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
             EXPECT_EQ(f.shown().toStdString(), f.stored().toStdString()) << f.window << ", after: " << what;
     }
     for (const auto& b : boxes.shown()) EXPECT_FALSE(b.prompt.contains(" -")) << b.prompt.toStdString();
+    EXPECT_EQ(editor().lblCustomer.Caption(), "Bo Barker");
     EXPECT_EQ(editor().txtTax.ForeColor(), 255) << "the tax entered before the lines changed is marked";
     // The sales list renewed behind the editor leaves the focus where the user types.
     GridDriver d(editor().ItemList);
