@@ -104,9 +104,11 @@ CustInvoices::CustInvoices() {
         using namespace RecordEvents;
         if (!IsLoaded() || ListedClient == 0) return;
         if (e.what == ClientDeleted && e.key == ListedClient) {
-            // Nothing of the client is left to list, open or delete.
+            // Nothing of the client is left to list, open or delete. Closed
+            // once every window has heard of it: an invoice editor it owns
+            // then goes without asking to save what cannot be saved.
             ListedClient = 0;
-            forms::Form::Unload(this);
+            QMetaObject::invokeMethod(this, [this] { if (IsLoaded()) forms::Form::Unload(this); }, Qt::QueuedConnection);
             return;
         }
         // Every client's list loses the deleted client's invoices; a client

@@ -481,7 +481,9 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
              ASSERT_EQ(file("SELECT CustNum FROM tb_Receive WHERE TransNum = 5001"), "1002");
          }},
         {"invoice header saved", [&] {
-             openInvoice(1001, 3001).txtTax.setText(money(1));
+             sales.InvoiceList.setRowColSilently(row("3001"), 1);
+             sales.InvoiceList_DblClick();   // the editor is the list's
+             editor().txtTax.setText(money(1));
              editor().btnSave_Click();
          }},
         {"quantity of line 2 changed", [&] {
@@ -534,11 +536,14 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     editor().btnTax_Click();
     EXPECT_EQ(editor().txtTax.ForeColor(), 0);
 
-    // The client deleted: its sales list goes, and its invoice never opens blank.
+    // The client deleted: its sales list goes, its editor without asking about
+    // the tax just worked out, and its invoice never opens blank.
     select(main, 1);
     boxes.expect(vb::vbYes);
+    const size_t asked = boxes.shown().size() + 1;
     main.mnuDelete_Click();
     testsupport::pump();
+    EXPECT_EQ(boxes.shown().size(), asked);
     EXPECT_FALSE(Form::isLoaded<CustInvoices>());
     EXPECT_EQ(receipts.Rows(), 3) << "Davis's payment and the new row, not Baker's";
     boxes.expect(vb::vbOK, QStringLiteral("Invoice 3001 is not in the file."));
