@@ -56,6 +56,14 @@ protected:
                         .arg(num).arg(qty).arg(qty * 10));
     }
     Customer& start() { return Form::get<Customer>(); }
+    // The sales list shown on a client's invoices.
+    static CustInvoices& openSales(int cust) {
+        Globals::CurrentCustNum = cust;
+        CustInvoices& sales = Form::get<CustInvoices>();
+        sales.Show();
+        Globals::GetInvoices(vb::Date());
+        return sales;
+    }
     // The invoice editor on a stored invoice of a client, as the sales list opens it.
     static InvoiceDetail& openInvoice(int cust, int num) {
         Globals::CurrentCustNum = cust;
@@ -222,9 +230,7 @@ TEST_F(OtherWindowsTest, EveryPathThatClosesAnEditedInvoiceAsksFirst) {
         boxes.clear();
         Customer& main = start();
         select(main, 1);
-        CustInvoices& sales = Form::get<CustInvoices>();
-        sales.Show();
-        Globals::GetInvoices(vb::Date());
+        CustInvoices& sales = openSales(1001);
         sales.InvoiceList_DblClick();
         ASSERT_TRUE(Form::isLoaded<InvoiceDetail>());
         InvoiceDetail& e = Form::get<InvoiceDetail>();
@@ -424,10 +430,7 @@ TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) 
     folder.exec("INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
     Customer& main = start();
     select(main, 1);
-    // The sales list first, then the profile: both renew on a save.
-    CustInvoices& sales = Form::get<CustInvoices>();
-    sales.Show();
-    Globals::GetInvoices(vb::Date());
+    CustInvoices& sales = openSales(1001);   // first, then the profile: both renew on a save
     main.btnCustInfo_Click();
     Profile& p = Form::get<Profile>();
     BackOrderSet& ordered = Form::get<BackOrderSet>();
