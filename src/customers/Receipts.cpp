@@ -65,6 +65,21 @@ Receipts::Receipts()
     PaymentList.Click = [this] { PaymentList_Click(); };
     PaymentList.LeaveCell = [this] { PaymentList_LeaveCell(); };
     PaymentList.RowColChange = [this] { PaymentList_RowColChange(); };
+
+    // Payments deleted with their client, a client's new name and the payment
+    // types are listed as the file holds them.
+    watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
+        using namespace RecordEvents;
+        if (!IsLoaded() || relistQueued_) return;
+        const bool client = (e.what == ClientSaved || e.what == ClientDeleted) &&
+                            (ListedClient < 0 || e.Concerns(ListedClient));
+        if (!client && e.what != PaymentTypesSaved) return;
+        relistQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            relistQueued_ = false;
+            if (IsLoaded() && SavePendingRow()) SetPayments();
+        }, Qt::QueuedConnection);
+    });
 }
 
 Receipts::~Receipts() = default;
@@ -187,18 +202,21 @@ void Receipts::ShowCurrentClient() {
 bool Receipts::ListClient(int32_t custNum) {
     const QString mode = custNum == -1 ? kAllClients : kSelectedClient;
     if (custNum == ListedClient && CmbReceipt.Text() == mode) return true;
-    // The pending row belongs to the list on show: it is written before the
-    // list goes, or the list stays.
-    if (rows_.ChangedHere()) {
-        // The edited row is the current one, as on a focus loss.
-        OldRow = PaymentList.Row();
-        if (!rows_.SaveRow()) return false;
-    }
+    if (!SavePendingRow()) return false;
     CmbReceipt.setListIndex(custNum == -1 ? 1 : 0);
     ListedClient = custNum;
     if (custNum > 0) SelectedClient = custNum;
     SetPayments();
     return true;
+}
+
+bool Receipts::SavePendingRow() {
+    // The pending row belongs to the list on show: it is written before the
+    // list goes, or the list stays.
+    if (!rows_.ChangedHere()) return true;
+    // The edited row is the current one, as on a focus loss.
+    OldRow = PaymentList.Row();
+    return rows_.SaveRow();
 }
 
 void Receipts::PrefillClient(int row) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include "controls/Colors.h"
 #include "controls/Keys.h"
 #include "controls/TypedText.h"
 #include "vb/MsgBox.h"
@@ -58,6 +59,13 @@ void TextBox::textMayHaveChanged() {
 }
 
 QString TextBox::boxName() const { return BoxName(this); }
+
+void TextBox::setForeColor(long color) {
+    fore_ = color;
+    QPalette p = editor()->palette();
+    p.setColor(QPalette::Text, fromVbColor(color));
+    editor()->setPalette(p);
+}
 
 void TextBox::setLocked(bool locked) {
     locked_ = locked;
