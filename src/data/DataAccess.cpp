@@ -113,6 +113,27 @@ ado::RecordsetPtr DataAccess::TakeStock(int32_t itemNum, int32_t taken) {
     return r;
 }
 
+void DataAccess::removeLines(const QString& where) {
+    auto lines = Read(QStringLiteral("Select ItemNum, Qty from tb_trans where ") + where +
+                      QStringLiteral(" order by TransNum"));
+    while (!lines->Eof()) {
+        const int32_t item = vb::CLng(lines->Fields("ItemNum").Value());
+        const vb::Variant qty = lines->Fields("Qty").Value();
+        // A Null quantity gives nothing back; an item deleted since the
+        // line was written has no stock to take it.
+        if (!qty.isNull()) {
+            const int32_t q = vb::CLng(qty);
+            if (q == INT32_MIN) vb::Raise(vb::err::Overflow);
+            // A restock beyond a long raises 6 and the whole delete rolls
+            // back: nothing is deleted.
+            TakeStock(item, -q)->Close();
+        }
+        lines->MoveNext();
+    }
+    lines->Close();
+    Exec(QStringLiteral("delete * from tb_trans where ") + where);
+}
+
 int32_t DataAccess::NextKey(const NumberedTable& t) {
     auto r = Read(QStringLiteral("select max(%1) as HighNum from %2")
                       .arg(QString::fromLatin1(t.key), QString::fromLatin1(t.table)));

@@ -133,6 +133,10 @@ protected:
     // No row: the record set is at Eof. The windows are told of the move once
     // the trapped member that made it has ended outside its transaction.
     ado::RecordsetPtr TakeStock(int32_t itemNum, int32_t taken);
+    // Gives the quantities of the invoice lines `where` selects back to their
+    // items' counted stock and deletes the lines, inside the caller's
+    // transaction: the one step of every delete that takes lines away.
+    void removeLines(const QString& where);
     // The largest key plus one (start plus one in an empty table). Outside a
     // save this is only the number a new record will most likely get: another
     // copy of the program on the same file may take it first.

@@ -268,27 +268,6 @@ bool Invoice::DeleteInvoice(int32_t InvoiceNum) {
     }));
 }
 
-void Invoice::removeLines(const QString& where) {
-    auto lines = Read(QStringLiteral("Select ItemNum, Qty from tb_trans where ") + where +
-                      QStringLiteral(" order by TransNum"));
-    while (!lines->Eof()) {
-        const int32_t item = vb::CLng(lines->Fields("ItemNum").Value());
-        const vb::Variant qty = lines->Fields("Qty").Value();
-        // A Null quantity gives nothing back; an item deleted since the
-        // line was written has no stock to take it.
-        if (!qty.isNull()) {
-            const int32_t q = vb::CLng(qty);
-            if (q == INT32_MIN) vb::Raise(vb::err::Overflow);
-            // A restock beyond a long raises 6 and the whole delete rolls
-            // back: nothing is deleted.
-            TakeStock(item, -q)->Close();
-        }
-        lines->MoveNext();
-    }
-    lines->Close();
-    Exec(QStringLiteral("delete * from tb_trans where ") + where);
-}
-
 Invoice::HeaderValues Invoice::Header() const {
     return {InvoiceNum(), custNum_,      description, ShippingType, TrackingNum, SalesRep, Terms, InvoiceDate,
             Shippingdate, Discount,      Tax,         ShippingCharge, Interest};

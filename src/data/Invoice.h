@@ -157,9 +157,6 @@ public:
 private:
     // The header fields still as loaded take the file's values (inside the save).
     void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
-    // Gives the quantities of the lines `where` selects back to their items'
-    // counted stock and deletes the lines, inside the caller's transaction.
-    void removeLines(const QString& where);
     // Claims the line's key and writes it (keeping its Ordered date).
     void writeLine(const vb::Variant& ordered);
     void insertLine(int32_t transNum, const QString& invoiceNum, int32_t itemNum, double qty,
