@@ -717,7 +717,7 @@ bool InvoiceDetail::commitQuantity(int r) {
         return false;
     }
     GetInvoiceTotal();
-    if (QtyResult > Inventory::NotTracked && !ItemList.TextMatrix(r, colBackOrder).isEmpty())
+    if (BackOrderAdded)
         vb::MsgBox(QStringLiteral("No ") + ItemList.TextMatrix(r, colNotes) +
                    QStringLiteral(" in Inventory.  Is marked as Back Ordered in Invoice!"));
     return true;
@@ -787,6 +787,7 @@ bool InvoiceDetail::SaveLine(int row, QString& key) {
         return false;
     }
     QtyResult = inv->StockAfter;
+    BackOrderAdded = inv->BackOrderAdded;
     ItemList.setTextMatrix(row, colBackOrder, inv->BackOrder == 0 ? QString() : QString::number(inv->BackOrder));
     Globals::InvoicesUpdated = true;
     key = QString::number(inv->TransNum);

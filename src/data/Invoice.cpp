@@ -355,6 +355,7 @@ bool Invoice::SaveTransAccess() {
 
 Invoice::LineSave Invoice::SaveLineAccess() {
     LineSave outcome = LineFailed;
+    BackOrderAdded = false;
     Trap("SaveLineAccess", [&] {
         // The write lock is taken first: nothing can delete the header or
         // move the stock between the checks and the commit.
@@ -396,11 +397,20 @@ Invoice::LineSave Invoice::SaveLineAccess() {
             if (!par.isNull() && vb::CDbl(par) > 0) StockAfter = vb::CLng(r->Fields("instock").Value());
             r->Close();
         }
-        const int64_t units = std::max(qty, 0);
-        if (StockAfter != NotTracked)
-            BackOrder = int32_t(-std::min<int64_t>(units, std::max<int64_t>(0, -int64_t(StockAfter))));
-        else
-            BackOrder = int32_t(std::clamp<int64_t>(BackOrder, -units, 0));
+        // The line's back order follows this change alone (stock is the
+        // item's total, short also by other lines): a rise adds the part the
+        // units on hand before it did not cover, a fall takes back up to what
+        // it gave back.
+        int64_t backOrder = BackOrder;
+        if (StockAfter != NotTracked && moved > 0) {
+            const int64_t onHand = std::max<int64_t>(0, int64_t(StockAfter) + moved);
+            const int64_t added = moved - std::min(moved, onHand);
+            backOrder -= added;
+            BackOrderAdded = added > 0;
+        } else if (StockAfter != NotTracked) {
+            backOrder = std::min<int64_t>(0, backOrder - moved);
+        }
+        BackOrder = int32_t(std::clamp<int64_t>(backOrder, -int64_t(std::max(qty, 0)), 0));
         writeLine(ordered);
         t.Commit();
         outcome = LineSaved;

@@ -104,12 +104,15 @@ public:
     // must still be stored, and a stored line still be there; the item's
     // counted stock moves by the line's quantity less the quantity stored for
     // it (all of it for a new line), and the item must exist when it moves;
-    // BackOrder becomes the part of the line that stock did not cover; then
-    // the line is written. StockAfter is the item's stock then, NotTracked
+    // BackOrder moves by what that move took from or gave to stock (a rise
+    // adds what the stock on hand did not cover, a fall shrinks it), never
+    // beyond the line's quantity; then the line is written. StockAfter is the item's stock then, NotTracked
     // when its stock is not counted or did not move. A failure is reported
     // and rolls everything back.
     LineSave SaveLineAccess();
     int32_t StockAfter = 0;
+    // The last SaveLineAccess added to the line's back order.
+    bool BackOrderAdded = false;
     static constexpr int32_t NotTracked = -999999;
 
     void GetnewInvoiceNum();      // sets InvoiceNum
