@@ -203,11 +203,32 @@ ado::RecordsetPtr Invoice::GetBackOrderItems() {
     return result;
 }
 
-bool Invoice::SaveOrderDate(int32_t TransNum, vb::Date OrderDate) {
-    return Trap("SaveOrderDate", [&] {
+Invoice::OrderDateSave Invoice::SaveOrderDate(const ListedLine& line, vb::Date OrderDate) {
+    OrderDateSave outcome = OrderDateFailed;
+    Trap("SaveOrderDate", [&] {
+        const QString where =
+            QStringLiteral(" from tb_trans where TransNum = ") + SqlLong(line.TransNum) +
+            QStringLiteral(" and InvoiceNum = ") + SqlLong(line.InvoiceNum) + QStringLiteral(" and ItemNum = ") +
+            SqlLong(line.ItemNum) + QStringLiteral(" and val(BackOrder) = ") + SqlDouble(line.BackOrder) +
+            QStringLiteral(" and val(BackOrder) < 0 and ") +
+            (line.Ordered.isNull() || line.Ordered.isEmpty()
+                 ? QStringLiteral("isnull(ordered)")
+                 : QStringLiteral("ordered = ") + SqlDate(vb::CDate(line.Ordered)));
+        // Checked and written under one write lock.
+        ado::Transaction t(*cn);
+        auto r = Read(QStringLiteral("select count(*) as n") + where);
+        const bool listed = vb::CLng(r->Fields("n").Value()) > 0;
+        r->Close();
+        if (!listed) {
+            outcome = OrderDateLineChanged;
+            return;
+        }
         Exec(QStringLiteral("update tb_trans set ordered = ") + SqlDate(OrderDate) +
-             QStringLiteral(" where TransNum = ") + SqlLong(TransNum));
+             QStringLiteral(" where TransNum = ") + SqlLong(line.TransNum));
+        t.Commit();
+        outcome = OrderDateStored;
     });
+    return outcome;
 }
 
 // --- Header --------------------------------------------------------------

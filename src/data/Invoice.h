@@ -65,7 +65,19 @@ public:
     // Back-ordered lines already ordered / not yet ordered.
     ado::RecordsetPtr GetBackOrderedItems();
     ado::RecordsetPtr GetBackOrderItems();
-    bool SaveOrderDate(int32_t TransNum, vb::Date OrderDate);
+    // A back-ordered line as a list showed it. Its number may since have
+    // gone to another line, so an order date is stored only while the line
+    // is still the one listed: same invoice and item, short by the same
+    // units, and ordered as the list knows it (not yet, or on the date the
+    // list itself stored).
+    struct ListedLine {
+        int32_t TransNum = 0, InvoiceNum = 0, ItemNum = 0;
+        double BackOrder = 0;
+        vb::Variant Ordered;      // Null: not ordered yet
+    };
+    enum OrderDateSave { OrderDateStored, OrderDateLineChanged, OrderDateFailed };
+    // Refusals write nothing and report nothing: the caller names the lines.
+    OrderDateSave SaveOrderDate(const ListedLine& line, vb::Date OrderDate);
 
     // Loads one header; false when no row has that number (a new number and
     // a blank header are set up then) or on an error.
