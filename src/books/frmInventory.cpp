@@ -361,7 +361,7 @@ void frmInventory::btnDelete_Click() {
             return;
         Globals::DeleteItemPending = true;
         int32_t item = SelItemNum;
-        Globals::GetInventory(Globals::CurrentCatNum, item);
+        Globals::GetInventory(Globals::CurrentCatNum, item, &desc);
         // SetForm shows the entry of the category on screen, and the list is
         // read again for it.
         SetForm();

@@ -79,6 +79,8 @@ protected:
         } catch (const RowGoneError& e) {
             rowGone_ = true;
             TellRowGone(e.message);
+        } catch (const RefusedError& e) {
+            TellRowGone(e.message);
         } catch (...) {
             vb::ShowErrorReport(Label(proc), vb::ToRuntimeError(std::current_exception()));
         }
@@ -152,6 +154,9 @@ protected:
     // another copy of the program deleted it) is never written back: the save
     // rolls back and the user is told so (the table's gone message).
     int32_t ClaimKey(const NumberedTable& t, int32_t key);
+    // Stops the trapped member, which rolls back, and tells the user why:
+    // a refusal, not an error.
+    [[noreturn]] static void Refuse(const QString& message) { throw RefusedError{message}; }
 
     ado::ConnectionPtr cn;
     ado::RecordsetPtr rs;
@@ -163,6 +168,9 @@ private:
         vb::RuntimeError error;
     };
     struct RowGoneError {
+        QString message;
+    };
+    struct RefusedError {
         QString message;
     };
     static void TellRowGone(const QString& message);

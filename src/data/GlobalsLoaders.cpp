@@ -125,7 +125,7 @@ void RefreshCustList() {
     });
 }
 
-void GetInventory(int32_t& CatNum, int32_t& ItemNum) {
+void GetInventory(int32_t& CatNum, int32_t& ItemNum, const QString* listedAs) {
     vb::Trap(QStringLiteral("Globals.GetInventory -"), [&] {
         closeIfOpen(rsInvItems);
         closeIfOpen(rsInvCats);
@@ -138,7 +138,7 @@ void GetInventory(int32_t& CatNum, int32_t& ItemNum) {
         inv->InitAccess(DataFilePath());
         const ConnectionScope opened = inv->OpenScope();
         if (DeleteItemPending) {
-            inv->DeleteItem(ItemNum);
+            inv->DeleteItem(ItemNum, listedAs);
             DeleteItemPending = false;
         }
         rsInvItems = inv->rsInventory(CatNum);
