@@ -577,6 +577,7 @@ void InvoiceDetail::btnRemove_Click() {
         if (!line.isEmpty()) {
             // Converted before the connection opens: the header's caption fails here.
             const int32_t transNum = vb::CLng(vb::Variant(line));
+            const int32_t invoiceNum = vb::CLng(vb::Variant(lblInvoiceNum.Caption()));
             const QString question = QStringLiteral("Remove ") + ItemList.TextMatrix(r, colQty) +
                                      QStringLiteral(" x ") + ItemList.TextMatrix(r, colNotes) +
                                      QStringLiteral(" from this invoice?");
@@ -586,7 +587,7 @@ void InvoiceDetail::btnRemove_Click() {
                     const auto inv = Globals::Required(Globals::SharedInvoice);
                     const ConnectionScope opened = inv->OpenScope();
                     // The line's units go back to stock with it.
-                    deleted = inv->DeleteInvoiceItem(transNum);
+                    deleted = inv->DeleteInvoiceItem(transNum, invoiceNum);
                 }
                 if (deleted) {
                     // Edits of the line still pending went with it; the sales

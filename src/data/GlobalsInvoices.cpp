@@ -125,7 +125,7 @@ void GetInvoices(vb::Date& SinceDate) {
                 // Cleared whatever the outcome: a failed delete must not fire
                 // on some later, unrelated reload.
                 DeleteInvoicePending = false;
-                inv->DeleteInvoice(CurrentInvoiceNum);
+                inv->DeleteInvoice(CurrentInvoiceNum, CurrentCustNum);
             }
             fillRows(grid, inv->GetCustInvoices(CurrentCustNum, SinceDate));
         }

@@ -280,9 +280,16 @@ bool Invoice::GetInvoice(int32_t InvoiceNum) {
     return found;
 }
 
-bool Invoice::DeleteInvoice(int32_t InvoiceNum) {
+bool Invoice::DeleteInvoice(int32_t InvoiceNum, int32_t CustNum) {
     return Published({RecordEvents::InvoiceDeleted, InvoiceNum, 0}, Trap("DeleteInvoice", [&] {
         ado::Transaction t(*cn);
+        if (CustNum != 0) {
+            auto r = Read(QStringLiteral("select CustNum from tb_Invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
+            const bool other = !r->Eof() && LongOf(r->Fields("CustNum").Value()) != CustNum;
+            r->Close();
+            if (other)
+                Refuse(QStringLiteral("Invoice %1 is now another client's; nothing was deleted.").arg(InvoiceNum));
+        }
         Exec(QStringLiteral("delete * from tb_invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
         removeLines(QStringLiteral("InvoiceNum = ") + SqlLong(InvoiceNum));
         t.Commit();
@@ -393,7 +400,10 @@ Invoice::LineSave Invoice::SaveLineAccess() {
         int64_t storedQty = 0;
         vb::Variant ordered;
         if (TransNum != 0) {
-            auto r = Read(QStringLiteral("select Qty, Ordered from tb_trans where TransNum = ") + SqlLong(TransNum));
+            // Its number may since have gone to another invoice's line.
+            auto r = Read(QStringLiteral("select Qty, Ordered from tb_trans where TransNum = ") + SqlLong(TransNum) +
+                          QStringLiteral(" and InvoiceNum = ") + invoiceNum_ + QStringLiteral(" and ItemNum = ") +
+                          SqlLong(ItemNum));
             if (r->Eof()) {
                 outcome = LineGone;
                 return;
@@ -439,10 +449,11 @@ Invoice::LineSave Invoice::SaveLineAccess() {
     return outcome;
 }
 
-bool Invoice::DeleteInvoiceItem(int32_t TransNum) {
+bool Invoice::DeleteInvoiceItem(int32_t TransNum, int32_t InvoiceNum) {
     return Trap("DeleteInvoiceItem", [&] {
         ado::Transaction t(*cn);
-        removeLines(QStringLiteral("Transnum = ") + SqlLong(TransNum));
+        removeLines(QStringLiteral("Transnum = ") + SqlLong(TransNum) + QStringLiteral(" and InvoiceNum = ") +
+                    SqlLong(InvoiceNum));
         t.Commit();
     });
 }

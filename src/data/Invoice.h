@@ -83,11 +83,15 @@ public:
     // a blank header are set up then) or on an error.
     bool GetInvoice(int32_t InvoiceNum);
     // Deletes the header and its lines and gives tracked items their stock back.
-    bool DeleteInvoice(int32_t InvoiceNum);
+    // Given the client it was listed for, refused (with a message) when the
+    // number now holds another client's invoice.
+    bool DeleteInvoice(int32_t InvoiceNum, int32_t CustNum = 0);
     bool SavePayment();
     bool DeletePayment(int32_t PayNum);
-    // Deletes one line and gives its quantity back to a tracked item, together.
-    bool DeleteInvoiceItem(int32_t TransNum);
+    // Deletes one line of the invoice and gives its quantity back to a tracked
+    // item, together; a number that now holds another invoice's line removes
+    // nothing.
+    bool DeleteInvoiceItem(int32_t TransNum, int32_t InvoiceNum);
     // The header as a window read it, to tell later which fields the user
     // changed.
     struct HeaderValues {

@@ -38,7 +38,7 @@
         }
         inv.setInvoiceNum(invoices[client]);
         inv.setQty(inv.TransNum == 0 ? 1 : int(rnd() % 9));
-        if (action == 6 && inv.TransNum != 0) inv.DeleteInvoiceItem(inv.TransNum);
+        if (action == 6 && inv.TransNum != 0) inv.DeleteInvoiceItem(inv.TransNum, invoices[client]);
         else inv.SaveLineAccess();
     }
 }

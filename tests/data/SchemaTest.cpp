@@ -280,7 +280,7 @@ TEST(Schema, EveryStatementOfClientAndInvoicePrepares) {
     i.setCustNum(1001);
     EXPECT_TRUE(i.SavePayment());
     EXPECT_TRUE(i.DeletePayment(i.PayNum));
-    EXPECT_TRUE(i.DeleteInvoiceItem(i.TransNum));
+    EXPECT_TRUE(i.DeleteInvoiceItem(i.TransNum, 2001));
     i.GetnewInvoiceNum();
     EXPECT_EQ(i.InvoiceNum(), 2002);
     EXPECT_GT(i.NewPayNum(), 1000);
