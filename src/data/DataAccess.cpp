@@ -92,6 +92,13 @@ ado::RecordsetPtr DataAccess::ReadForUpdate(const QString& sql) {
     return r;
 }
 
+bool DataAccess::AnyRow(const QString& fromWhere) {
+    auto r = Read(QStringLiteral("select count(*) as n ") + fromWhere);
+    const bool any = vb::CLng(r->Fields("n").Value()) > 0;
+    r->Close();
+    return any;
+}
+
 void DataAccess::Exec(const QString& sql) {
     ado::Recordset r;
     r.Open(sql, cn, ado::adOpenDynamic, ado::adLockOptimistic, -1);

@@ -103,6 +103,16 @@ QString onLines(int32_t lines) {
 }
 } // namespace
 
+QString Inventory::nameAsListed(const QString& sql, const QString& kind, const QString* listedAs) {
+    auto r = Read(sql);
+    const bool stored = !r->Eof();
+    const QString name = stored ? r->Fields("Description").Value().str() : QString();
+    r->Close();
+    if (listedAs && stored && name != *listedAs)
+        Refuse(kind + *listedAs + QStringLiteral(" is no longer stored under its number; nothing was deleted."));
+    return name;
+}
+
 int32_t Inventory::linesNaming(const QString& items) {
     auto r = Read(QStringLiteral("select count(*) as n from tb_trans where ItemNum in (") + items +
                   QLatin1Char(')'));
@@ -115,13 +125,9 @@ bool Inventory::DeleteItem(int32_t itemNum, const QString* listedAs) {
     return Trap("DeleteItem", [&] {
         const QString num = SqlLong(itemNum);
         ado::Transaction t(*cn);
-        auto r = Read(QStringLiteral("select Description from tb_Inventory where ItemNum = ") + num);
-        const bool stored = !r->Eof();
-        const QString description = stored ? r->Fields("Description").Value().str() : QString();
-        r->Close();
-        if (listedAs && stored && description != *listedAs)
-            Refuse(QStringLiteral("Inventory Item ") + *listedAs +
-                   QStringLiteral(" is no longer stored under its number; nothing was deleted."));
+        const QString description =
+            nameAsListed(QStringLiteral("select Description from tb_Inventory where ItemNum = ") + num,
+                         QStringLiteral("Inventory Item "), listedAs);
         if (const int32_t lines = linesNaming(num))
             Refuse(QStringLiteral("Inventory Item ") + description + QStringLiteral(" stands on ") + onLines(lines) +
                    QStringLiteral(" and cannot be deleted."));
@@ -155,13 +161,9 @@ int32_t Inventory::QtyInStock(int32_t itemNum, int32_t OldQty, int32_t NewQty) {
 bool Inventory::DeleteCategory(int32_t catNum, const QString* listedAs) {
     return Trap("DeleteCategory", [&] {
         ado::Transaction t(*cn);
-        auto r = Read(QStringLiteral("select Description from tb_InvCategories where CatNum = ") + SqlLong(catNum));
-        const bool stored = !r->Eof();
-        const QString name = stored ? r->Fields("Description").Value().str() : QString();
-        r->Close();
-        if (listedAs && stored && name != *listedAs)
-            Refuse(QStringLiteral("Category ") + *listedAs +
-                   QStringLiteral(" is no longer stored under its number; nothing was deleted."));
+        const QString name =
+            nameAsListed(QStringLiteral("select Description from tb_InvCategories where CatNum = ") + SqlLong(catNum),
+                         QStringLiteral("Category "), listedAs);
         const QString items = QStringLiteral("select ItemNum from tb_Inventory where CatNum = ") + SqlLong(catNum);
         if (const int32_t lines = linesNaming(items))
             Refuse(QStringLiteral("Category ") + name + QStringLiteral(" cannot be deleted: its items stand on ") +

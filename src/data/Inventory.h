@@ -55,6 +55,9 @@ public:
     bool SaveItemAccess(int32_t&& ItemNum) { int32_t n = ItemNum; return SaveItemAccess(n); }
 
 private:
+    // The Description the select reads (empty with no row); refused when it
+    // is not the one the user was asked about (kind leads the message).
+    QString nameAsListed(const QString& sql, const QString& kind, const QString* listedAs);
     // How many invoice lines name the items the select lists.
     int32_t linesNaming(const QString& items);
     // 0 after an error (already reported).

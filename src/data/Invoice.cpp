@@ -207,7 +207,7 @@ Invoice::OrderDateSave Invoice::SaveOrderDate(const ListedLine& line, vb::Date O
     OrderDateSave outcome = OrderDateFailed;
     Trap("SaveOrderDate", [&] {
         const QString where =
-            QStringLiteral(" from tb_trans where TransNum = ") + SqlLong(line.TransNum) +
+            QStringLiteral("from tb_trans where TransNum = ") + SqlLong(line.TransNum) +
             QStringLiteral(" and InvoiceNum = ") + SqlLong(line.InvoiceNum) + QStringLiteral(" and ItemNum = ") +
             SqlLong(line.ItemNum) + QStringLiteral(" and val(BackOrder) = ") + SqlDouble(line.BackOrder) +
             QStringLiteral(" and val(BackOrder) < 0 and ") +
@@ -216,10 +216,7 @@ Invoice::OrderDateSave Invoice::SaveOrderDate(const ListedLine& line, vb::Date O
                  : QStringLiteral("ordered = ") + SqlDate(vb::CDate(line.Ordered)));
         // Checked and written under one write lock.
         ado::Transaction t(*cn);
-        auto r = Read(QStringLiteral("select count(*) as n") + where);
-        const bool listed = vb::CLng(r->Fields("n").Value()) > 0;
-        r->Close();
-        if (!listed) {
+        if (!AnyRow(where)) {
             outcome = OrderDateLineChanged;
             return;
         }
@@ -388,10 +385,7 @@ Invoice::LineSave Invoice::SaveLineAccess() {
         // The write lock is taken first: nothing can delete the header or
         // move the stock between the checks and the commit.
         ado::Transaction t(*cn);
-        auto h = Read(QStringLiteral("select count(*) as n from tb_Invoice where InvoiceNum = ") + invoiceNum_);
-        const bool headerStored = vb::CLng(h->Fields("n").Value()) > 0;
-        h->Close();
-        if (!headerStored) {
+        if (!AnyRow(QStringLiteral("from tb_Invoice where InvoiceNum = ") + invoiceNum_)) {
             outcome = InvoiceGone;
             return;
         }
