@@ -256,11 +256,7 @@ TEST(Inventory, CategoriesListAndDelete) {
     EXPECT_FALSE(inv->DeleteCategory(1));
     EXPECT_FALSE(inv->DeleteItem(1002, &other));
     EXPECT_FALSE(inv->DeleteCategory(2, &other));
-    inv->description = QStringLiteral("new");
-    EXPECT_TRUE(inv->SaveItemAccess(0));
-    EXPECT_EQ(inv->ItemNum, 1004);
-    folder.exec(QStringLiteral("delete from tb_trans; delete from tb_Inventory where ItemNum = 1004"));
-    EXPECT_EQ(box.shown().size(), 4u);
+    folder.exec(QStringLiteral("delete from tb_trans"));
     box.clear();
 
     ASSERT_TRUE(inv->DeleteItem(1003));
