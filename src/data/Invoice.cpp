@@ -389,6 +389,13 @@ Invoice::LineSave Invoice::SaveLineAccess() {
             outcome = InvoiceGone;
             return;
         }
+        // A new line is written with the description of the item as it was
+        // picked: an item that has since given up its number to another is gone.
+        if (TransNum == 0 && !AnyRow(QStringLiteral("from tb_Inventory where ItemNum = ") + SqlLong(ItemNum) +
+                                     QStringLiteral(" and ifnull(Description, '') = ") + SqlText(TransNotes))) {
+            outcome = ItemGone;
+            return;
+        }
         // The stock moves by what the file holds for the line, never by what
         // a window remembers of it.
         int64_t storedQty = 0;

@@ -122,9 +122,11 @@ public:
     // it (all of it for a new line), and the item must exist when it moves;
     // BackOrder moves by what that move took from or gave to stock (a rise
     // adds what the stock on hand did not cover, a fall shrinks it), never
-    // beyond the line's quantity; then the line is written. StockAfter is the item's stock then, NotTracked
-    // when its stock is not counted or did not move. A failure is reported
-    // and rolls everything back.
+    // beyond the line's quantity; then the line is written. A new line's
+    // TransNotes must still be its item's description (the item picked, not
+    // another that has since taken its number). StockAfter is the item's
+    // stock then, NotTracked when its stock is not counted or did not move.
+    // A failure is reported and rolls everything back.
     LineSave SaveLineAccess();
     int32_t StockAfter = 0;
     // The last SaveLineAccess added to the line's back order.
