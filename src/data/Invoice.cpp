@@ -277,16 +277,19 @@ bool Invoice::GetInvoice(int32_t InvoiceNum) {
     return found;
 }
 
+void Invoice::refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message) {
+    if (CustNum == 0) return;
+    auto r = Read(QStringLiteral("select CustNum from ") + row + SqlLong(num));
+    const bool other = !r->Eof() && LongOf(r->Fields("CustNum").Value()) != CustNum;
+    r->Close();
+    if (other) Refuse(message.arg(num));
+}
+
 bool Invoice::DeleteInvoice(int32_t InvoiceNum, int32_t CustNum) {
     return Published({RecordEvents::InvoiceDeleted, InvoiceNum, 0}, Trap("DeleteInvoice", [&] {
         ado::Transaction t(*cn);
-        if (CustNum != 0) {
-            auto r = Read(QStringLiteral("select CustNum from tb_Invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
-            const bool other = !r->Eof() && LongOf(r->Fields("CustNum").Value()) != CustNum;
-            r->Close();
-            if (other)
-                Refuse(QStringLiteral("Invoice %1 is now another client's; nothing was deleted.").arg(InvoiceNum));
-        }
+        refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum, CustNum,
+                               QStringLiteral("Invoice %1 is now another client's; nothing was deleted."));
         Exec(QStringLiteral("delete * from tb_invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
         removeLines(QStringLiteral("InvoiceNum = ") + SqlLong(InvoiceNum));
         t.Commit();
@@ -486,9 +489,13 @@ bool Invoice::SavePayment() {
     return Published({RecordEvents::PaymentSaved, PayNum, CustNum()}, saved);
 }
 
-bool Invoice::DeletePayment(int32_t PayNum) {
+bool Invoice::DeletePayment(int32_t PayNum, int32_t CustNum) {
     return Published({RecordEvents::PaymentDeleted, PayNum, 0}, Trap("DeletePayment", [&] {
+        ado::Transaction t(*cn);
+        refuseIfAnotherClients(QStringLiteral("tb_Receive where TransNum = "), PayNum, CustNum,
+                               QStringLiteral("Payment %1 is now another client's; nothing was deleted."));
         Exec(QStringLiteral("delete * from tb_Receive where Transnum = ") + SqlLong(PayNum));
+        t.Commit();
     }));
 }
 

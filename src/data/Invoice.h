@@ -87,7 +87,9 @@ public:
     // number now holds another client's invoice.
     bool DeleteInvoice(int32_t InvoiceNum, int32_t CustNum = 0);
     bool SavePayment();
-    bool DeletePayment(int32_t PayNum);
+    // Given the client it was listed for, refused (with a message) when the
+    // number now holds another client's payment.
+    bool DeletePayment(int32_t PayNum, int32_t CustNum = 0);
     // Deletes one line of the invoice and gives its quantity back to a tracked
     // item, together; a number that now holds another invoice's line removes
     // nothing.
@@ -176,6 +178,9 @@ public:
     vb::Currency TotalOfRow(const TotalColumns& columns);
 
 private:
+    // Inside a delete: refused when the row ("table where key = ", then num)
+    // is stored under another client than CustNum (0: not checked).
+    void refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message);
     // The header fields still as loaded take the file's values (inside the save).
     void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
     // Claims the line's key and writes it (keeping its Ordered date).

@@ -381,6 +381,10 @@ TEST(TwoCopies, AWriteByANumberAnotherRecordNowHoldsLeavesThatRecordAlone) {
     EXPECT_TRUE(i.DeleteInvoiceItem(5001, 2001));
     box.expect(vb::vbOK, "Invoice 2002 is now another client's; nothing was deleted.");
     EXPECT_FALSE(i.DeleteInvoice(2002, 1001));
+    o.folder.exec("INSERT INTO tb_Receive (TransNum, CustNum, Amount) VALUES (7001, 1002, 5)");
+    box.expect(vb::vbOK, "Payment 7001 is now another client's; nothing was deleted.");
+    EXPECT_FALSE(i.DeletePayment(7001, 1001));
+    EXPECT_EQ(o.scalar("SELECT count(*) FROM tb_Receive"), "1");
     EXPECT_EQ(o.scalar("SELECT group_concat(TransNum || ' ' || InvoiceNum || ' ' || ItemNum || ' ' || Qty) FROM tb_trans"),
               "5001 2005 3004 2");
     EXPECT_EQ(o.scalar("SELECT group_concat(instock) FROM tb_Inventory"), "9,-2");
