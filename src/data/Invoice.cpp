@@ -330,7 +330,12 @@ void Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
 bool Invoice::SaveInvoiceAccess(int32_t InvoiceNum, const HeaderValues* loaded) {
     const bool saved = Trap("SaveInvoiceAccess", [&] {
         ado::Transaction t(*cn);
-        if (InvoiceNum != 0 && loaded && loaded->InvoiceNum == InvoiceNum) keepStoredHeader(InvoiceNum, *loaded);
+        if (InvoiceNum != 0 && loaded && loaded->InvoiceNum == InvoiceNum) {
+            // The number may since have gone to another client's invoice.
+            refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum,
+                                   heldLong(loaded->CustNum), QString::fromUtf8(kInvoices.gone));
+            keepStoredHeader(InvoiceNum, *loaded);
+        }
         const QString values =
             QLatin1Char(',') + custNum_ + QLatin1Char(',') + SqlDate(InvoiceDate) + QLatin1Char(',') +
             SqlText(description) + QLatin1Char(',') + SqlDouble(Discount) + QLatin1Char(',') + SqlCurrency(Tax) +

@@ -381,6 +381,11 @@ TEST(TwoCopies, AWriteByANumberAnotherRecordNowHoldsLeavesThatRecordAlone) {
     EXPECT_TRUE(i.DeleteInvoiceItem(5001, 2001));
     box.expect(vb::vbOK, "Invoice 2002 is now another client's; nothing was deleted.");
     EXPECT_FALSE(i.DeleteInvoice(2002, 1001));
+    i.GetInvoice(2002);
+    const Invoice::HeaderValues loaded = i.Header();
+    o.folder.exec("UPDATE tb_Invoice SET CustNum = 1003 WHERE InvoiceNum = 2002");
+    box.expect(vb::vbOK, "Invoice 2002 has been deleted; it was not saved.");
+    EXPECT_FALSE(i.SaveInvoiceAccess(2002, &loaded));
     o.folder.exec("INSERT INTO tb_Receive (TransNum, CustNum, Amount) VALUES (7001, 1002, 5)");
     box.expect(vb::vbOK, "Payment 7001 is now another client's; nothing was deleted.");
     EXPECT_FALSE(i.DeletePayment(7001, 1001));
