@@ -34,6 +34,7 @@
 #include "books/Vendors.h"
 #include "books/frmInventory.h"
 #include "customers/CustSearch.h"
+#include "customers/Customer.h"
 #include "customers/InvoiceDetail.h"
 #include "customers/Profile.h"
 #include "customers/CustInvoices.h"
@@ -466,16 +467,29 @@ void BM_StatementsOfEveryOwingClient(benchmark::State& state) {
     digest("statements", forms::Form::get<PrtBilling>().Preview());
 }
 
+// The income statement of 2025 from the Preview click to its painted page.
+// Bare: the period's sales total, its receipts and its payments by expense
+// type, three statements.
 void BM_IncomeStatementOfAYear(benchmark::State& state) {
     startProgram();
     PrtIncome& p = forms::Form::get<PrtIncome>();
     p.Show();
     p.txtBegDate.setText(QStringLiteral("01/01/25"));
     p.txtEndDate.setText(QStringLiteral("12/31/25"));
-    timed(state, [&] {
-        p.btnGo_Click();
-        paintShownPage(p.Preview());
-    });
+    const QString from = iso(vb::Date::fromYmd(2025, 1, 1)), to = iso(vb::Date::fromYmd(2026, 1, 1));
+    const double bare =
+        bareMs(bareSales(QStringLiteral("i.Date >= ") + from + QStringLiteral(" AND i.Date < ") + to), 5) +
+        bareMs(QStringLiteral("SELECT sum(Amount) FROM tb_Receive WHERE Date >= ") + from +
+                   QStringLiteral(" AND Date < ") + to, 5) +
+        bareMs(QStringLiteral("SELECT Category, sum(Payment) FROM tb_GL WHERE Date >= ") + from +
+                   QStringLiteral(" AND Date < ") + to + QStringLiteral(" GROUP BY Category"), 5);
+    timed(
+        state,
+        [&] {
+            p.btnGo_Click();
+            paintShownPage(p.Preview());
+        },
+        bare);
     digest("income", p.Preview());
 }
 
@@ -788,6 +802,23 @@ void BM_WindowBackOrders(benchmark::State& s) {
                                                "c.CustNum = i.CustNum WHERE t.Backorder < 0 AND t.Ordered IS NULL "
                                                "ORDER BY t.TransNum"));
 }
+// ---- The main window's client list ----
+
+QString bareClientList() {
+    return QStringLiteral("SELECT custnum, fname, lname, homephone, workphone, celphone, email FROM tb_Client "
+                          "ORDER BY Lname, fname, custnum");
+}
+
+// The list read and filled, as at the start and at Refresh. Bare: its statement.
+void BM_MainClientList(benchmark::State& state) {
+    startProgram();
+    Customer& w = forms::Form::get<Customer>();
+    const double bare = bareMs(bareClientList(), 5);
+    timed(state, [] { Globals::RefreshCustList(); }, bare);
+    state.counters["rows"] = w.CustList2.Rows() - 1;
+    std::fprintf(stderr, "main client list cells %016llx\n", (unsigned long long)cellsDigest(w.CustList2));
+}
+
 // ---- The sales list ----
 
 // The best of several bare statements returning the same rows.
@@ -991,6 +1022,7 @@ BENCHMARK(BM_WindowInvoiceEditor)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_WindowInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowVendors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainClientList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesListSinceJanuary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesListEveryInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // The ClientBals view and the windows that wait on it.
