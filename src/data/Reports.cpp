@@ -1,4 +1,6 @@
 #include "data/Reports.h"
+#include <utility>
+#include <QHash>
 #include "data/Globals.h"
 #include "data/Invoice.h"
 #include "vb/Conv.h"
@@ -26,16 +28,44 @@ vb::Currency Reports::Payments(const QString& Category) {
     return result;
 }
 
-vb::Currency Reports::OtherPayments(const QStringList& Categories) {
-    vb::Currency result;
-    Trap("OtherPayments", [&] {
-        QStringList listed;
-        for (const QString& c : Categories) listed << ado::SqlText(c);
-        result = PaidWhere(listed.isEmpty() ? QStringLiteral("1 = 1")
-                                            : QStringLiteral("(Category Is Null or Category not in (") +
-                                                  listed.join(QLatin1Char(',')) + QStringLiteral("))"));
+namespace {
+// A category as the column's NOCASE collation compares it: ASCII letters
+// folded, every other character as it stands.
+QString CategoryKey(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    return text;
+}
+} // namespace
+
+bool Reports::PaymentsByType(const QStringList& Categories, Expenses& result) {
+    result = {};
+    return Trap("PaymentsByType", [&] {
+        // One row per category as the column compares them (capitals aside),
+        // where one statement per type read the period again for each.
+        auto r = Read(QStringLiteral("SELECT Category, sum(Payment) as TotalPaid from tb_GL where ") +
+                      Period(QStringLiteral("[date]")) + QStringLiteral(" group by Category"));
+        QHash<QString, vb::Variant> paid;
+        vb::Variant unfiled;
+        const ado::Field category = r->Fields("Category"), total = r->Fields("TotalPaid");
+        for (; !r->Eof(); r->MoveNext()) {
+            const vb::Variant c = category.Value();
+            if (c.isNull()) unfiled = total.Value();
+            else paid.insert(CategoryKey(c.str()), total.Value());
+        }
+        r->Close();
+        Expenses e;
+        for (const QString& c : Categories) {
+            const vb::Variant v = paid.take(CategoryKey(c));
+            e.amounts.append(v.isNull() || v.isEmpty() ? vb::Currency() : vb::CCur(v));
+        }
+        // What no listed type took, summed as one figure.
+        double other = unfiled.isNull() || unfiled.isEmpty() ? 0.0 : vb::CDbl(unfiled);
+        for (const vb::Variant& v : std::as_const(paid))
+            if (!v.isNull()) other += vb::CDbl(v);
+        e.other = vb::CCur(vb::Variant(other));
+        result = e;
     });
-    return result;
 }
 
 vb::Currency Reports::Receipts() {

@@ -109,6 +109,38 @@ TEST_P(ReportsLocale, FiguresCountBothEndsOfThePeriod) {
     EXPECT_TRUE(box.shown().empty());
 }
 
+// One grouped read gives each listed type what its own read gives, capitals
+// aside as the column compares them (ASCII only), and the rest as other.
+TEST(Reports, PaymentsByTypeAgreeWithEachTypesOwnRead) {
+    ProgramFolder folder;
+    ScriptedMsgBox box;
+    FillPeriod(folder);
+    folder.exec(QStringLiteral(
+        "insert into tb_GL values (1006, '2024-03-11 00:00:00', '6', 'A', 7, 0, NULL, 0, ''),"
+        "  (1007, '2024-03-12 00:00:00', '7', 'A', 3.25, 0, 'Éclair', 0, ''),"
+        "  (1008, '2024-03-13 00:00:00', '8', 'A', 4, 0, 'éclair', 0, ''),"
+        "  (1009, '2024-03-14 00:00:00', '9', 'A', 6, 0, 'Gone', 0, ''),"
+        "  (1010, '2024-03-15 00:00:00', '10', 'A', 0, 0, 'Fuel', 500, '');"));
+    auto rep = OpenReports(kBeg, kEnd);
+    const QStringList types{QStringLiteral("rent"), QStringLiteral("FUEL"), QStringLiteral("Éclair"),
+                            QStringLiteral("Nothing filed")};
+    Reports::Expenses paid;
+    ASSERT_TRUE(rep->PaymentsByType(types, paid));
+    ASSERT_EQ(paid.amounts.size(), types.size());
+    const int64_t expected[] = {330000, 50000, 32500, 0};
+    for (int i = 0; i < int(types.size()); ++i) {
+        EXPECT_EQ(paid.amounts[i], rep->Payments(types[i])) << types[i].toStdString();
+        EXPECT_EQ(paid.amounts[i].raw(), expected[i]) << types[i].toStdString();
+    }
+    // No category, "éclair" (not a capital of "É" to the column) and a type no longer listed.
+    EXPECT_EQ(paid.other, vb::Currency::fromLong(7 + 4 + 6));
+    ASSERT_TRUE(rep->PaymentsByType({}, paid));
+    EXPECT_TRUE(paid.amounts.isEmpty());
+    EXPECT_EQ(paid.other, vb::Currency::fromRaw(582500));
+    rep->CloseCn();
+    EXPECT_TRUE(box.shown().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, ReportsLocale, ::testing::Values("en_US", "de_DE"),
                          [](const auto& info) { return std::string(info.param); });
 
