@@ -819,6 +819,27 @@ void BM_MainClientList(benchmark::State& state) {
     std::fprintf(stderr, "main client list cells %016llx\n", (unsigned long long)cellsDigest(w.CustList2));
 }
 
+// A client renamed and its row read again, as a save that changed a listed
+// field does, every cell then compared with a full read's. Bare: the
+// whole list's statement, what such a save read before.
+void BM_MainClientListAfterSave(benchmark::State& state) {
+    startProgram();
+    Customer& w = forms::Form::get<Customer>();
+    const double bare = bareMs(bareClientList(), 5);
+    const QString num = QString::number(folder().tenInvoiceClient);
+    int k = 0;
+    timed(
+        state, [&] { Globals::RefreshCustListRow(folder().tenInvoiceClient); }, bare,
+        [&] {
+            bareWrite(QStringLiteral("UPDATE tb_Client SET Lname = '") + (++k % 2 ? "Aaron" : "Zuber") +
+                          QStringLiteral("' WHERE CustNum = ") + num,
+                      1);
+        });
+    const uint64_t updated = cellsDigest(w.CustList2);
+    Globals::RefreshCustList();
+    if (updated != cellsDigest(w.CustList2)) state.SkipWithError("the row read again differs from a full read");
+}
+
 // ---- The sales list ----
 
 // The best of several bare statements returning the same rows.
@@ -1023,6 +1044,7 @@ BENCHMARK(BM_WindowInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_WindowVendors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MainClientList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainClientListAfterSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SalesListSinceJanuary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesListEveryInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // The ClientBals view and the windows that wait on it.

@@ -401,8 +401,9 @@ void Customer::mnuRepair_Click() {
 void Customer::mnuDelete_Click() {
     if (!HasClientRows()) return;
     vb::Trap(label("mnuDelete_Click"), [] {
+        const int32_t num = Globals::CurrentCustNum;
         AskAndDeleteCurrentClient();
-        Globals::RefreshCustList();
+        Globals::RefreshCustListRow(num);
     });
 }
 
