@@ -1,5 +1,7 @@
 #include "data/Reports.h"
+#include <algorithm>
 #include <utility>
+#include <vector>
 #include <QHash>
 #include "data/Globals.h"
 #include "data/Invoice.h"
@@ -80,27 +82,111 @@ vb::Currency Reports::Receipts() {
     return result;
 }
 
+namespace {
+
+// A sum as the engine gives it: whole while every part is whole, else a double.
+struct PartSum {
+    bool whole = true;
+    long long i = 0;
+    double d = 0;
+    void add(const vb::Variant& v) {
+        if (v.isNull() || v.isEmpty()) return;
+        if (whole && (v.type() == vb::VarType::Long || v.type() == vb::VarType::Integer)) {
+            i += v.longValue();
+            return;
+        }
+        if (whole) d = double(i);
+        whole = false;
+        d += vb::CDbl(v);
+    }
+    vb::Variant value(bool any) const {
+        if (!any) return vb::Variant::Null();
+        return whole ? vb::Variant(i) : vb::Variant(d);
+    }
+};
+
+// One row per item from the parts' rows (each part summed by item, in item
+// order): the sums of an item sold in several parts added up.
+ado::RecordsetPtr SalesByItem(ado::Recordset& parts) {
+    struct Item {
+        long long num;
+        long row;
+    };
+    std::vector<Item> items;
+    items.reserve(size_t(parts.RecordCount()));
+    const ado::Field num = parts.Fields("ItemNum"), category = parts.Fields("Category"),
+                     description = parts.Fields("Description"), qty = parts.Fields("Qty"),
+                     sales = parts.Fields("TotalSales");
+    struct Row {
+        vb::Variant num, category, description, qty, sales;
+    };
+    std::vector<Row> rows;
+    rows.reserve(items.capacity());
+    for (parts.MoveFirst(); !parts.Eof(); parts.MoveNext()) {
+        Row r{num.Value(), category.Value(), description.Value(), qty.Value(), sales.Value()};
+        items.push_back({r.num.isNull() ? 0 : (long long)vb::CDbl(r.num), long(rows.size())});
+        rows.push_back(std::move(r));
+    }
+    // The parts' rows in item order, each item's parts in the order read.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.num < b.num; });
+
+    auto result = std::make_shared<ado::Recordset>();
+    for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"})
+        result->Fields().Append(QString::fromLatin1(f), ado::adVariant);
+    result->Open();
+    for (size_t k = 0; k < items.size();) {
+        const Row& first = rows[size_t(items[k].row)];
+        PartSum q, t;
+        bool anyQ = false, anyT = false;
+        size_t end = k;
+        for (; end < items.size() && items[end].num == items[k].num; ++end) {
+            const Row& r = rows[size_t(items[end].row)];
+            anyQ = anyQ || !r.qty.isNull();
+            anyT = anyT || !r.sales.isNull();
+            q.add(r.qty);
+            t.add(r.sales);
+        }
+        result->AddNew();
+        result->Fields("ItemNum").setValue(first.num);
+        result->Fields("Category").setValue(first.category);
+        result->Fields("Description").setValue(first.description);
+        result->Fields("Qty").setValue(q.value(anyQ));
+        result->Fields("TotalSales").setValue(t.value(anyT));
+        result->Update();
+        k = end;
+    }
+    if (result->RecordCount() > 0) result->MoveFirst();
+    return result;
+}
+
+} // namespace
+
 ado::RecordsetPtr Reports::rsInventorySales() {
     ado::RecordsetPtr result;
     Trap("rsInventorySales", [&] {
-        // The period's lines are summed by item first, so the inventory and
-        // category rows are joined once per item, not once per line; items
-        // come in item order, as the grouping by item gave them. Sorting the
-        // lines by item is most of the work: it is shared out in parts of
-        // the item numbers read at once ("+" keeps the lines taken as the
-        // invoices give them, so each item's lines add up in the same order).
-        result = ListSplit(
+        // Read in parts of the period's invoice numbers at once, so each
+        // part joins only its own invoices' lines; each part sums its lines
+        // by item and joins the inventory and category rows once per item.
+        // An item sold in several parts has its sums added up here; items
+        // come in item order, as the grouping by item gave them.
+        const QString period = Period(QStringLiteral("tb_Invoice.Date"));
+        auto parts = ListSplit(
             QStringLiteral("SELECT tb_Inventory.ItemNum as ItemNum, tb_InvCategories.Description as Category, "
                            "tb_Inventory.Description as Description, Sold.Qty AS Qty, Sold.TotalSales AS TotalSales "
                            "FROM ((SELECT tb_trans.ItemNum AS ItemNum, Sum(tb_trans.Qty) AS Qty, "
                            "Sum(tb_trans.Amount) AS TotalSales "
                            "FROM tb_trans INNER JOIN tb_Invoice ON tb_trans.InvoiceNum = tb_Invoice.InvoiceNum "
-                           "where ") + Period(QStringLiteral("tb_Invoice.Date")) +
-                QStringLiteral(" and +tb_trans.ItemNum BETWEEN ?1 AND ?2 GROUP BY tb_trans.ItemNum) AS Sold "
+                           "where tb_Invoice.InvoiceNum BETWEEN ?1 AND ?2 and ") + period +
+                QStringLiteral(" GROUP BY tb_trans.ItemNum) AS Sold "
                                "INNER JOIN tb_Inventory ON Sold.ItemNum = tb_Inventory.ItemNum) "
                                "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum "
                                "ORDER BY tb_Inventory.ItemNum;"),
-            KeySpan("tb_Inventory", "ItemNum"));
+            QStringLiteral("select min(tb_Invoice.InvoiceNum + 0), max(tb_Invoice.InvoiceNum + 0) from tb_Invoice "
+                           "where ") + period);
+        if (!parts) return;
+        result = SalesByItem(*parts);
+        parts->Close();
+        rs = result;
     });
     return result;
 }

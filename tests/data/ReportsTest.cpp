@@ -109,6 +109,39 @@ TEST_P(ReportsLocale, FiguresCountBothEndsOfThePeriod) {
     EXPECT_TRUE(box.shown().empty());
 }
 
+// An item sold in invoices of several parts of a split read has one row,
+// its sums added up, each field as the read in one piece gives it (a whole
+// amount whole, any fraction a double).
+TEST(Reports, InventorySalesOfAnItemSoldInSeveralPartsAddUp) {
+    ProgramFolder folder;
+    ScriptedMsgBox box;
+    FillPeriod(folder);
+    folder.exec(QStringLiteral(
+        "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values"
+        "  (7, 1005, 1001, 3, 0.25, '', 0), (8, 1002, 1001, NULL, 2, '', 0), (9, 1005, 1002, 1, 1, '', 0);"));
+    auto rep = OpenReports(kBeg, kEnd);
+    auto whole = rep->rsInventorySales();
+    ado::RecordsetPtr parts;
+    {
+        const testsupport::SplitReads split;
+        parts = rep->rsInventorySales();
+    }
+    rep->CloseCn();
+    ASSERT_TRUE(whole && parts);
+    ASSERT_EQ(parts->RecordCount(), whole->RecordCount());
+    for (; !parts->Eof(); parts->MoveNext(), whole->MoveNext())
+        for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"}) {
+            EXPECT_EQ(parts->Fields(f).Value(), whole->Fields(f).Value()) << f;
+            EXPECT_EQ(parts->Fields(f).Value().type(), whole->Fields(f).Value().type()) << f;
+        }
+    QStringList rows;
+    for (parts->MoveFirst(); !parts->Eof(); parts->MoveNext())
+        rows << parts->Fields("ItemNum").Value().str() + '|' + parts->Fields("Qty").Value().str() + '|' +
+                    vb::CCur(parts->Fields("TotalSales").Value()).toInvariantString();
+    EXPECT_EQ(rows, (QStringList{"1001|5|102.25", "1002|2|51"}));
+    EXPECT_TRUE(box.shown().empty());
+}
+
 // One grouped read gives each listed type what its own read gives, capitals
 // aside as the column compares them (ASCII only), and the rest as other.
 TEST(Reports, PaymentsByTypeAgreeWithEachTypesOwnRead) {
