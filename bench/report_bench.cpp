@@ -467,6 +467,18 @@ void BM_StatementsOfEveryOwingClient(benchmark::State& state) {
     digest("statements", forms::Form::get<PrtBilling>().Preview());
 }
 
+// A report window's Preview click to its painted page.
+template <class T>
+void timedPreview(benchmark::State& state, T& window, double bare) {
+    timed(
+        state,
+        [&] {
+            window.btnGo_Click();
+            paintShownPage(window.Preview());
+        },
+        bare);
+}
+
 // The income statement of 2025 from the Preview click to its painted page.
 // Bare: the period's sales total, its receipts and its payments by expense
 // type, three statements.
@@ -483,13 +495,7 @@ void BM_IncomeStatementOfAYear(benchmark::State& state) {
                    QStringLiteral(" AND Date < ") + to, 5) +
         bareMs(QStringLiteral("SELECT Category, sum(Payment) FROM tb_GL WHERE Date >= ") + from +
                    QStringLiteral(" AND Date < ") + to + QStringLiteral(" GROUP BY Category"), 5);
-    timed(
-        state,
-        [&] {
-            p.btnGo_Click();
-            paintShownPage(p.Preview());
-        },
-        bare);
+    timedPreview(state, p, bare);
     digest("income", p.Preview());
 }
 
@@ -505,13 +511,7 @@ void BM_RegisterAllVendors(benchmark::State& state) {
     const double bare = bareMs(QStringLiteral("SELECT Date, CheckNum, Vendor, Category, Payment FROM tb_GL WHERE "
                                               "Payment > 0 AND Date >= ") +
                                    iso(Globals::CurrentSinceDate) + QStringLiteral(" ORDER BY Date, CheckNum"), 5);
-    timed(
-        state,
-        [&] {
-            p.btnGo_Click();
-            paintShownPage(p.Preview());
-        },
-        bare);
+    timedPreview(state, p, bare);
     state.counters["rows"] = Globals::rsLedger ? Globals::rsLedger->RecordCount() : 0;
     digest("register", p.Preview());
 }

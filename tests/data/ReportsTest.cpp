@@ -55,6 +55,30 @@ void FillPeriod(const ProgramFolder& f) {
         "  (1005, '2024-03-10 00:00:00', '5', 'A', 5, 0, 'Fuel', 0, '');"));
 }
 
+// Inventory sales read in parts give the rows of the read in one piece,
+// every field of the same value and kind; both are left at their end.
+void ExpectSameSales(const ado::RecordsetPtr& parts, const ado::RecordsetPtr& whole) {
+    ASSERT_TRUE(parts && whole);
+    ASSERT_EQ(parts->RecordCount(), whole->RecordCount());
+    for (; !parts->Eof(); parts->MoveNext(), whole->MoveNext())
+        for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"}) {
+            EXPECT_EQ(parts->Fields(f).Value(), whole->Fields(f).Value()) << f;
+            EXPECT_EQ(parts->Fields(f).Value().type(), whole->Fields(f).Value().type()) << f;
+        }
+}
+
+// Every inventory sales row as text, by item number.
+QStringList SalesRows(ado::Recordset& sales) {
+    sales.setSort(QStringLiteral("ItemNum"));
+    QStringList rows;
+    for (; !sales.Eof(); sales.MoveNext())
+        rows << QStringList{sales.Fields("ItemNum").Value().str(), sales.Fields("Category").Value().str(),
+                            sales.Fields("Description").Value().str(), sales.Fields("Qty").Value().str(),
+                            QString::number(vb::CCur(sales.Fields("TotalSales").Value()).toDouble())}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
 } // namespace
 
 TEST(Reports, DefaultPeriodIsThisYearUpToToday) {
@@ -86,26 +110,15 @@ TEST_P(ReportsLocale, FiguresCountBothEndsOfThePeriod) {
 
     auto sales = rep->rsInventorySales();
     {
-        const testsupport::SplitReads split;   // a part for each item, and the invoices in parts
+        const testsupport::SplitReads split;   // the invoices in parts
         EXPECT_EQ(rep->TotalSales(), vb::Currency::fromRaw(1385000 + 52500 + 470000));
         auto parts = rep->rsInventorySales();
-        ASSERT_TRUE(parts);
-        EXPECT_EQ(parts->RecordCount(), sales->RecordCount());
-        for (; !parts->Eof(); parts->MoveNext(), sales->MoveNext())
-            for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"})
-                EXPECT_EQ(parts->Fields(f).Value(), sales->Fields(f).Value()) << f;
+        ExpectSameSales(parts, sales);
     }
     rep->CloseCn();
     ASSERT_TRUE(sales);
-    sales->setSort(QStringLiteral("ItemNum"));
-    QStringList rows;
-    for (; !sales->Eof(); sales->MoveNext())
-        rows << QStringList{sales->Fields("ItemNum").Value().str(), sales->Fields("Category").Value().str(),
-                            sales->Fields("Description").Value().str(), sales->Fields("Qty").Value().str(),
-                            QString::number(vb::CCur(sales->Fields("TotalSales").Value()).toDouble())}
-                    .join(QLatin1Char('|'));
     // One row per item: the same description in two categories gives two rows.
-    EXPECT_EQ(rows, (QStringList{"1001|Tools|Widget|2|100", "1002|Garden|Widget|1|50"}));
+    EXPECT_EQ(SalesRows(*sales), (QStringList{"1001|Tools|Widget|2|100", "1002|Garden|Widget|1|50"}));
     EXPECT_TRUE(box.shown().empty());
 }
 
@@ -127,18 +140,8 @@ TEST(Reports, InventorySalesOfAnItemSoldInSeveralPartsAddUp) {
         parts = rep->rsInventorySales();
     }
     rep->CloseCn();
-    ASSERT_TRUE(whole && parts);
-    ASSERT_EQ(parts->RecordCount(), whole->RecordCount());
-    for (; !parts->Eof(); parts->MoveNext(), whole->MoveNext())
-        for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"}) {
-            EXPECT_EQ(parts->Fields(f).Value(), whole->Fields(f).Value()) << f;
-            EXPECT_EQ(parts->Fields(f).Value().type(), whole->Fields(f).Value().type()) << f;
-        }
-    QStringList rows;
-    for (parts->MoveFirst(); !parts->Eof(); parts->MoveNext())
-        rows << parts->Fields("ItemNum").Value().str() + '|' + parts->Fields("Qty").Value().str() + '|' +
-                    vb::CCur(parts->Fields("TotalSales").Value()).toInvariantString();
-    EXPECT_EQ(rows, (QStringList{"1001|5|102.25", "1002|2|51"}));
+    ExpectSameSales(parts, whole);
+    EXPECT_EQ(SalesRows(*parts), (QStringList{"1001|Tools|Widget|5|102.25", "1002|Garden|Widget|2|51"}));
     EXPECT_TRUE(box.shown().empty());
 }
 
