@@ -182,7 +182,11 @@ void RefreshCustListRow(int32_t CustNum) {
                 while (lo < hi) {
                     const int mid = lo + (hi - lo) / 2;
                     const int32_t other = vb::CLng(vb::Variant(grid.TextMatrix(mid, 0)));
-                    if (client.FirstListed(CustNum, other) == CustNum) hi = mid;
+                    const int32_t first = client.FirstListed(CustNum, other);
+                    // A read that failed (reported) or a client gone meanwhile
+                    // leaves no place to go by: the list is read whole.
+                    if (first == 0) return RefreshCustList();
+                    if (first == CustNum) hi = mid;
                     else lo = mid + 1;
                 }
                 grid.AddItem(QString(), lo);

@@ -84,13 +84,15 @@ vb::Currency Reports::Receipts() {
 
 namespace {
 
-// A sum as the engine gives it: whole while every part is whole, else a double.
+// A sum as the engine gives it: Null without a value, whole while every
+// part is whole, else a double.
 struct PartSum {
-    bool whole = true;
+    bool any = false, whole = true;
     long long i = 0;
     double d = 0;
     void add(const vb::Variant& v) {
         if (v.isNull() || v.isEmpty()) return;
+        any = true;
         if (whole && (v.type() == vb::VarType::Long || v.type() == vb::VarType::Integer)) {
             i += v.longValue();
             return;
@@ -99,7 +101,7 @@ struct PartSum {
         whole = false;
         d += vb::CDbl(v);
     }
-    vb::Variant value(bool any) const {
+    vb::Variant value() const {
         if (!any) return vb::Variant::Null();
         return whole ? vb::Variant(i) : vb::Variant(d);
     }
@@ -137,12 +139,9 @@ ado::RecordsetPtr SalesByItem(ado::Recordset& parts) {
     for (size_t k = 0; k < items.size();) {
         const Row& first = rows[size_t(items[k].row)];
         PartSum q, t;
-        bool anyQ = false, anyT = false;
         size_t end = k;
         for (; end < items.size() && items[end].num == items[k].num; ++end) {
             const Row& r = rows[size_t(items[end].row)];
-            anyQ = anyQ || !r.qty.isNull();
-            anyT = anyT || !r.sales.isNull();
             q.add(r.qty);
             t.add(r.sales);
         }
@@ -150,8 +149,8 @@ ado::RecordsetPtr SalesByItem(ado::Recordset& parts) {
         result->Fields("ItemNum").setValue(first.num);
         result->Fields("Category").setValue(first.category);
         result->Fields("Description").setValue(first.description);
-        result->Fields("Qty").setValue(q.value(anyQ));
-        result->Fields("TotalSales").setValue(t.value(anyT));
+        result->Fields("Qty").setValue(q.value());
+        result->Fields("TotalSales").setValue(t.value());
         result->Update();
         k = end;
     }
