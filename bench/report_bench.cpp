@@ -14,6 +14,7 @@
 // (--benchmark_filter=^BM_Name$) for the first run after a fresh start.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -698,6 +699,43 @@ void BM_DocInventorySales(benchmark::State& s) {
 void BM_DocInventoryBestSales(benchmark::State& s) {
     openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales", {}, bareInventorySales());
 }
+// This process's CPU time so far (every thread), in milliseconds.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+// The read both documents above wait on, alone. Besides the times, cpu_ms is
+// the least CPU time of one read, its parts' threads included, against
+// bare_cpu_ms, the least of the bare statement's (cpu_ratio): what the read
+// costs a machine whose other cores are busy.
+void BM_InventorySalesRead(benchmark::State& state) {
+    startProgram();
+    const double bare = bareMs(bareInventorySales(), 5);
+    double bareCpu = 1e300, cpu = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        const double c = processCpuMs();
+        bareMs(bareInventorySales(), 1);
+        bareCpu = std::min(bareCpu, processCpuMs() - c);
+    }
+    Reports r;
+    r.BegDate = vb::Date::fromYmd(2001, 1, 1);
+    r.EndDate = vb::Today();
+    r.InitAccess(folder().file);
+    r.OpenCn();
+    timed(
+        state,
+        [&] {
+            const double c = processCpuMs();
+            benchmark::DoNotOptimize(r.rsInventorySales());
+            cpu = std::min(cpu, processCpuMs() - c);
+        },
+        bare);
+    r.CloseCn();
+    state.counters["cpu_ms"] = cpu;
+    state.counters["bare_cpu_ms"] = bareCpu;
+    state.counters["cpu_ratio"] = cpu / bareCpu;
+}
 // The back-order lines as the main window's menu reads them before it
 // opens either document, timed with it. Bare: the lines the document lists,
 // with their invoice and client.
@@ -1030,6 +1068,7 @@ BENCHMARK(BM_Doc30Days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_DocInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocInventorySales)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocInventoryBestSales)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InventorySalesRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_DocBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocBackOrdered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

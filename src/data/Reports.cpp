@@ -160,6 +160,25 @@ ado::RecordsetPtr SalesByItem(ado::Recordset& parts) {
 
 } // namespace
 
+QString Reports::InvoiceSpan() const {
+    // Where every dated invoice falls in the period (the documents' usual
+    // one), the table's own least and greatest numbers are two looks into
+    // its index; otherwise the period's invoices are walked for theirs. Either
+    // way each part reads only the period's invoices of its numbers.
+    const QString covers = QStringLiteral("(select min([Date]) from tb_Invoice where not isnull([Date])) >= ") +
+                           ado::SqlDate(BegDate.datePart()) +
+                           QStringLiteral(" and (select max([Date]) from tb_Invoice) < ") +
+                           ado::SqlDate(EndDate.datePart() + 1);
+    const QString period = Period(QStringLiteral("[Date]"));
+    auto end = [&](const char* f) {
+        return QStringLiteral("case when c then (select %1(InvoiceNum) from tb_Invoice) else (select %1(InvoiceNum + 0) "
+                              "from tb_Invoice where ").arg(QLatin1String(f)) +
+               period + QStringLiteral(") end");
+    };
+    return QStringLiteral("select ") + end("min") + QStringLiteral(", ") + end("max") + QStringLiteral(" from (select ") +
+           covers + QStringLiteral(" as c)");
+}
+
 ado::RecordsetPtr Reports::rsInventorySales() {
     ado::RecordsetPtr result;
     Trap("rsInventorySales", [&] {
@@ -180,8 +199,7 @@ ado::RecordsetPtr Reports::rsInventorySales() {
                                "INNER JOIN tb_Inventory ON Sold.ItemNum = tb_Inventory.ItemNum) "
                                "INNER JOIN tb_InvCategories ON tb_Inventory.CatNum = tb_InvCategories.CatNum "
                                "ORDER BY tb_Inventory.ItemNum;"),
-            QStringLiteral("select min(tb_Invoice.InvoiceNum + 0), max(tb_Invoice.InvoiceNum + 0) from tb_Invoice "
-                           "where ") + period);
+            InvoiceSpan());
         if (!parts) return;
         result = SalesByItem(*parts);
         parts->Close();

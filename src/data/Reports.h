@@ -36,5 +36,8 @@ public:
 
 private:
     QString Period(const QString& column) const;
+    // The least and greatest invoice number of the period, or a span as good
+    // for reading the period's invoices in parts of their numbers.
+    QString InvoiceSpan() const;
     vb::Currency PaidWhere(const QString& where);
 };

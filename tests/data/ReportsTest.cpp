@@ -142,6 +142,16 @@ TEST(Reports, InventorySalesOfAnItemSoldInSeveralPartsAddUp) {
     rep->CloseCn();
     ExpectSameSales(parts, whole);
     EXPECT_EQ(SalesRows(*parts), (QStringList{"1001|Tools|Widget|5|102.25", "1002|Garden|Widget|2|51"}));
+    // A period holding every invoice splits by the table's own numbers.
+    rep = OpenReports(vb::Date::fromYmd(2024, 1, 1), vb::Date::fromYmd(2024, 12, 31));
+    whole = rep->rsInventorySales();
+    {
+        const testsupport::SplitReads split;
+        parts = rep->rsInventorySales();
+    }
+    rep->CloseCn();
+    ExpectSameSales(parts, whole);
+    EXPECT_EQ(SalesRows(*parts), (QStringList{"1001|Tools|Widget|15|2102.25", "1002|Garden|Widget|2|51"}));
     EXPECT_TRUE(box.shown().empty());
 }
 
