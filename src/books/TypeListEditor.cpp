@@ -22,22 +22,29 @@ TypeListEditor::TypeListEditor(Texts texts, TypeTable table)
       table_(table) {
     setCaption(texts_.caption);
     setFixedBorder();
-    setClientSize(3900, 3480);
-    PaymentList.Move(120, 120, 2520, 3240);
+    // As wide as the category editor, so the title bar shows the whole caption.
+    setClientSize(4755, 3480);
+    PaymentList.Move(120, 120, 3135, 3240);
     btnNew.setCaption(QStringLiteral("&New"));
-    btnNew.Move(2760, 120, 1020, 375);
+    btnNew.Move(3420, 120, 1215, 375);
     btnDelete.setCaption(QStringLiteral("&Delete"));
-    btnDelete.Move(2760, 600, 1020, 375);
+    btnDelete.Move(3420, 600, 1215, 375);
     btnExit.setCaption(QStringLiteral("&Exit"));
-    btnExit.Move(2760, 2985, 1020, 375);
+    btnExit.Move(3420, 2985, 1215, 375);
     btnExit.setCancel(true);
     forms::Form::setKeyboardOrder({&PaymentList, &btnNew, &btnDelete, &btnExit});
 
     list_.WriteRow = [this](int row, const QString& stored) {
         const QString text = PaymentList.TextMatrix(row, 1);
-        const bool ok = SaveTypeText(table_, stored, text,
-                                     [this, row](const QString& t) { return list_.otherRowStores(row, t); });
-        if (ok && !stored.isEmpty() && stored != text) RecordsRenamed = true;
+        auto otherRowStores = [this, row](const QString& t) { return list_.otherRowStores(row, t); };
+        // The records follow only a replaced type; while another row still
+        // shows the former text, the edit adds a type.
+        const bool renames = !stored.isEmpty() && stored != text && !otherRowStores(stored);
+        const bool ok = SaveTypeText(table_, stored, text, otherRowStores);
+        if (ok && renames) {
+            RecordsRenamed = true;
+            TypeRenamed(stored, text);
+        }
         return ok;
     };
     list_.Listed = [this](const QString& key) { return books::Listed(table_.List, key); };

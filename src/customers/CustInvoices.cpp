@@ -29,8 +29,6 @@ QString label(const char* proc) {
 
 const QString kSection = QStringLiteral("CustInvoices");
 
-int twips(double v) { return int(std::lround(v)); }
-
 // The loaders give the date, number and charges columns fixed widths. A
 // figure cut at its last digit reads as another amount, so the list's text
 // is set smaller until the widest of them fits (cells keep three pixels clear
@@ -103,11 +101,22 @@ CustInvoices::CustInvoices() {
     watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
         using namespace RecordEvents;
         if (!IsLoaded() || ListedClient == 0) return;
-        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted;
+        if (e.what == ClientDeleted && e.key == ListedClient) {
+            // Nothing of the client is left to list, open or delete. Closed
+            // once every window has heard of it: an invoice editor it owns
+            // then goes without asking to save what cannot be saved.
+            ListedClient = 0;
+            QMetaObject::invokeMethod(this, [this] { if (IsLoaded()) forms::Form::Unload(this); }, Qt::QueuedConnection);
+            return;
+        }
+        // Every client's list loses the deleted client's invoices; a client
+        // saved may have a new name.
+        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted || e.what == ClientSaved ||
+                              (e.what == ClientDeleted && ListedClient < 0);
         const bool payments = e.what == PaymentSaved || e.what == PaymentDeleted;
         // Every client's list has no balance; a payment changes none of its rows.
         if (!(invoices || (payments && ListedClient > 0))) return;
-        if (ListedClient > 0 && e.client != 0 && e.client != ListedClient) return;
+        if (ListedClient > 0 && !e.Concerns(ListedClient)) return;
         relistQueued_ = relistQueued_ || invoices;
         if (balanceQueued_) return;
         // Read once the writer is done: the balance read shares the writer's
@@ -138,8 +147,9 @@ void CustInvoices::Form_Load() {
         CmbInvoice.AddItem(QStringLiteral("Selected Client"));
         CmbInvoice.AddItem(QStringLiteral("All Clients"));
         CmbInvoice.setText(CmbInvoice.List(0));
-        const WindowGeometry g = ReadWindowGeometry(kSection, IniPath, 1, 7500, 6000);
-        Move(twips(g.Left), twips(g.Top), twips(g.Width), twips(g.Height));
+        // Wide enough for the whole top band, "Go" included.
+        const WindowGeometry g = ReadWindowGeometry(kSection, IniPath, 1, 8000, 6000);
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 8000, 6000);
     });
 }
 
@@ -195,7 +205,7 @@ void CustInvoices::btnGo_Click() {
                 // Closed on every path, also when the since-date is no date.
                 StatusNotice<LoadingInvoices> notice(this);
                 vb::Date since = txtSinceDate.DateValue();
-                GetInvoices(since);
+                GetInvoices(SelectedClient > 0 ? SelectedClient : CurrentCustNum, since);
             }
             Label3.setVisible(true);
             lblBalDue.setVisible(true);
@@ -209,7 +219,19 @@ void CustInvoices::AssignRow(int r) {
     CurrentInvoiceDate = vb::CDate(vb::Variant(InvoiceList.TextMatrix(r, 0)));
     CurrentInvoiceNum = vb::CLng(vb::Variant(InvoiceList.TextMatrix(r, 1)));
     SetCurrentClient(vb::CLng(vb::Variant(InvoiceList.TextMatrix(r, 2))), InvoiceList.TextMatrix(r, 4));
+    SelectedClient = CurrentCustNum;
     CurrentInvoiceDesc = InvoiceList.TextMatrix(r, 6);
+}
+
+bool CustInvoices::HandOverClient() {
+    if (SelectedClient <= 0) return false;
+    if (Globals::CurrentCustNum == SelectedClient) return true;
+    QString name;
+    const QString num = QString::number(SelectedClient);
+    for (int r = 1; r < InvoiceList.Rows() && name.isEmpty(); ++r)
+        if (InvoiceList.TextMatrix(r, 2) == num) name = InvoiceList.TextMatrix(r, 4);
+    Globals::SetCurrentClient(SelectedClient, name);
+    return true;
 }
 
 bool CustInvoices::TakeCurrentRow() {
@@ -229,6 +251,8 @@ void CustInvoices::InvoiceList_Click() {
     } catch (...) {
         const vb::RuntimeError e = vb::ToRuntimeError(std::current_exception());
         if (e.Number() == vb::err::TypeMismatch) {
+            // The question names the client the new invoice would be for.
+            HandOverClient();
             const int answer = vb::MsgBox(QStringLiteral("Invoice not clicked on.  Enter New Invoice for ") +
                                               Globals::CurrentCustName + QStringLiteral("?"),
                                           vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2,
@@ -257,7 +281,7 @@ void CustInvoices::OpenInvoiceEditor() {
 }
 
 void CustInvoices::NewInvoice() {
-    vb::IgnoreErrors([] { forms::Form::get<Customer>().NewInvoice(); });
+    vb::IgnoreErrors([this] { forms::Form::get<Customer>().NewInvoice(SelectedClient); });
 }
 
 void CustInvoices::btnDelete_Click() {
@@ -276,7 +300,7 @@ void CustInvoices::btnDelete_Click() {
         // The loader deletes the invoice first, then lists every invoice of
         // the client, of any date.
         DeleteInvoicePending = true;
-        GetInvoices(vb::Date());
+        GetInvoices(SelectedClient, vb::Date());
     });
 }
 
@@ -287,6 +311,7 @@ void CustInvoices::btnPrint_Click() {
 
 void CustInvoices::btnCustInfo_Click() {
     // Reloaded so it reads the current client afresh.
+    HandOverClient();
     bool gone = true;
     vb::IgnoreErrors([&] { gone = forms::Form::unload<Profile>(); });
     if (!gone) return;   // it kept its own edits open
@@ -294,8 +319,8 @@ void CustInvoices::btnCustInfo_Click() {
 }
 
 void CustInvoices::btnReceipts_Click() {
-    vb::Trap(label("btnReceipts_Click"), [] {
-        if (Globals::CurrentCustNum != 0) {
+    vb::Trap(label("btnReceipts_Click"), [this] {
+        if (HandOverClient()) {
             Receipts::ShowCurrentClient();
         } else {
             vb::MsgBox(QStringLiteral("Select or enter a client first"));
