@@ -14,6 +14,7 @@
 // (--benchmark_filter=^BM_Name$) for the first run after a fresh start.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "books/Vendors.h"
 #include "books/frmInventory.h"
 #include "customers/CustSearch.h"
+#include "customers/Customer.h"
 #include "customers/InvoiceDetail.h"
 #include "customers/Profile.h"
 #include "customers/CustInvoices.h"
@@ -466,16 +468,35 @@ void BM_StatementsOfEveryOwingClient(benchmark::State& state) {
     digest("statements", forms::Form::get<PrtBilling>().Preview());
 }
 
+// A report window's Preview click to its painted page.
+template <class T>
+void timedPreview(benchmark::State& state, T& window, double bare) {
+    timed(
+        state,
+        [&] {
+            window.btnGo_Click();
+            paintShownPage(window.Preview());
+        },
+        bare);
+}
+
+// The income statement of 2025 from the Preview click to its painted page.
+// Bare: the period's sales total, its receipts and its payments by expense
+// type, three statements.
 void BM_IncomeStatementOfAYear(benchmark::State& state) {
     startProgram();
     PrtIncome& p = forms::Form::get<PrtIncome>();
     p.Show();
     p.txtBegDate.setText(QStringLiteral("01/01/25"));
     p.txtEndDate.setText(QStringLiteral("12/31/25"));
-    timed(state, [&] {
-        p.btnGo_Click();
-        paintShownPage(p.Preview());
-    });
+    const QString from = iso(vb::Date::fromYmd(2025, 1, 1)), to = iso(vb::Date::fromYmd(2026, 1, 1));
+    const double bare =
+        bareMs(bareSales(QStringLiteral("i.Date >= ") + from + QStringLiteral(" AND i.Date < ") + to), 5) +
+        bareMs(QStringLiteral("SELECT sum(Amount) FROM tb_Receive WHERE Date >= ") + from +
+                   QStringLiteral(" AND Date < ") + to, 5) +
+        bareMs(QStringLiteral("SELECT Category, sum(Payment) FROM tb_GL WHERE Date >= ") + from +
+                   QStringLiteral(" AND Date < ") + to + QStringLiteral(" GROUP BY Category"), 5);
+    timedPreview(state, p, bare);
     digest("income", p.Preview());
 }
 
@@ -491,13 +512,7 @@ void BM_RegisterAllVendors(benchmark::State& state) {
     const double bare = bareMs(QStringLiteral("SELECT Date, CheckNum, Vendor, Category, Payment FROM tb_GL WHERE "
                                               "Payment > 0 AND Date >= ") +
                                    iso(Globals::CurrentSinceDate) + QStringLiteral(" ORDER BY Date, CheckNum"), 5);
-    timed(
-        state,
-        [&] {
-            p.btnGo_Click();
-            paintShownPage(p.Preview());
-        },
-        bare);
+    timedPreview(state, p, bare);
     state.counters["rows"] = Globals::rsLedger ? Globals::rsLedger->RecordCount() : 0;
     digest("register", p.Preview());
 }
@@ -684,6 +699,43 @@ void BM_DocInventorySales(benchmark::State& s) {
 void BM_DocInventoryBestSales(benchmark::State& s) {
     openReport<PrtInventoryBestSales>(s, "PrtInventoryBestSales", {}, bareInventorySales());
 }
+// This process's CPU time so far (every thread), in milliseconds.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+// The read both documents above wait on, alone. Besides the times, cpu_ms is
+// the least CPU time of one read, its parts' threads included, against
+// bare_cpu_ms, the least of the bare statement's (cpu_ratio): what the read
+// costs a machine whose other cores are busy.
+void BM_InventorySalesRead(benchmark::State& state) {
+    startProgram();
+    const double bare = bareMs(bareInventorySales(), 5);
+    double bareCpu = 1e300, cpu = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        const double c = processCpuMs();
+        bareMs(bareInventorySales(), 1);
+        bareCpu = std::min(bareCpu, processCpuMs() - c);
+    }
+    Reports r;
+    r.BegDate = vb::Date::fromYmd(2001, 1, 1);
+    r.EndDate = vb::Today();
+    r.InitAccess(folder().file);
+    r.OpenCn();
+    timed(
+        state,
+        [&] {
+            const double c = processCpuMs();
+            benchmark::DoNotOptimize(r.rsInventorySales());
+            cpu = std::min(cpu, processCpuMs() - c);
+        },
+        bare);
+    r.CloseCn();
+    state.counters["cpu_ms"] = cpu;
+    state.counters["bare_cpu_ms"] = bareCpu;
+    state.counters["cpu_ratio"] = cpu / bareCpu;
+}
 // The back-order lines as the main window's menu reads them before it
 // opens either document, timed with it. Bare: the lines the document lists,
 // with their invoice and client.
@@ -788,6 +840,44 @@ void BM_WindowBackOrders(benchmark::State& s) {
                                                "c.CustNum = i.CustNum WHERE t.Backorder < 0 AND t.Ordered IS NULL "
                                                "ORDER BY t.TransNum"));
 }
+// ---- The main window's client list ----
+
+QString bareClientList() {
+    return QStringLiteral("SELECT custnum, fname, lname, homephone, workphone, celphone, email FROM tb_Client "
+                          "ORDER BY Lname, fname, custnum");
+}
+
+// The list read and filled, as at the start and at Refresh. Bare: its statement.
+void BM_MainClientList(benchmark::State& state) {
+    startProgram();
+    Customer& w = forms::Form::get<Customer>();
+    const double bare = bareMs(bareClientList(), 5);
+    timed(state, [] { Globals::RefreshCustList(); }, bare);
+    state.counters["rows"] = w.CustList2.Rows() - 1;
+    std::fprintf(stderr, "main client list cells %016llx\n", (unsigned long long)cellsDigest(w.CustList2));
+}
+
+// A client renamed and its row read again, as a save that changed a listed
+// field does, every cell then compared with a full read's. Bare: the
+// whole list's statement, what such a save read before.
+void BM_MainClientListAfterSave(benchmark::State& state) {
+    startProgram();
+    Customer& w = forms::Form::get<Customer>();
+    const double bare = bareMs(bareClientList(), 5);
+    const QString num = QString::number(folder().tenInvoiceClient);
+    int k = 0;
+    timed(
+        state, [&] { Globals::RefreshCustListRow(folder().tenInvoiceClient); }, bare,
+        [&] {
+            bareWrite(QStringLiteral("UPDATE tb_Client SET Lname = '") + (++k % 2 ? "Aaron" : "Zuber") +
+                          QStringLiteral("' WHERE CustNum = ") + num,
+                      1);
+        });
+    const uint64_t updated = cellsDigest(w.CustList2);
+    Globals::RefreshCustList();
+    if (updated != cellsDigest(w.CustList2)) state.SkipWithError("the row read again differs from a full read");
+}
+
 // ---- The sales list ----
 
 // The best of several bare statements returning the same rows.
@@ -978,6 +1068,7 @@ BENCHMARK(BM_Doc30Days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_DocInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocInventorySales)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocInventoryBestSales)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InventorySalesRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_DocBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocBackOrdered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DocInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -991,6 +1082,8 @@ BENCHMARK(BM_WindowInvoiceEditor)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_WindowInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowVendors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBackOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainClientList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainClientListAfterSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SalesListSinceJanuary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesListEveryInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // The ClientBals view and the windows that wait on it.

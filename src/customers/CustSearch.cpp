@@ -42,7 +42,7 @@ void CustSearch::Form_Load() {
         CustList.setColWidth(0, 2000);
         CustList.setColWidth(1, 0);
         CustList.setTopRow(1);
-        ado::RecordsetPtr clients = Globals::rsClientList;
+        ado::RecordsetPtr clients = Globals::ClientList();
         if (!clients) vb::Raise(vb::err::ObjectNotSet);
         const controls::FlexGrid::RedrawOff redrawOff(CustList);
         clients->MoveFirst();

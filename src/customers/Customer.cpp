@@ -424,8 +424,9 @@ void Customer::mnuDelete_Click() {
     // window made current meanwhile.
     CustList2_Click();
     vb::Trap(label("mnuDelete_Click"), [] {
+        const int32_t num = Globals::CurrentCustNum;
         AskAndDeleteCurrentClient();
-        Globals::RefreshCustList();
+        Globals::RefreshCustListRow(num);
     });
 }
 

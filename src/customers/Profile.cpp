@@ -481,7 +481,7 @@ bool Profile::SaveProfile() {
             forms::DoEvents();
             Pause(1);
             if (ClientListChanged) {
-                RefreshCustList();
+                RefreshCustListRow(client->CustNum);
                 ClientListChanged = false;
             }
             forms::Form::get<Customer>().Show();
@@ -536,8 +536,9 @@ void Profile::btnDelete_Click() {
         using namespace Globals;
         if (!mainListHasClients() || !storedClient_) return;
         // The client shown here, whoever has been selected elsewhere since.
-        Customer::AskAndDeleteClient(vb::CLng(vb::Variant(lblCustNum.Caption())), NameFromBoxes());
-        RefreshCustList();
+        const int32_t num = vb::CLng(vb::Variant(lblCustNum.Caption()));
+        Customer::AskAndDeleteClient(num, NameFromBoxes());
+        RefreshCustListRow(num);
         forms::Form::Unload(this);
     });
 }

@@ -122,13 +122,34 @@ bool Client::Exists(int32_t CustNum) {
     return probe.GetClient(CustNum);
 }
 
+namespace {
+const QString kListed =
+    QStringLiteral("select custnum, fname, lname, homephone, workphone, celphone, email from tb_Client");
+const QString kListOrder = QStringLiteral(" order by Lname, fname, custnum");
+} // namespace
+
 ado::RecordsetPtr Client::GetAllClients() {
     ado::RecordsetPtr result;
-    Trap("GetAllClients", [&] {
-        result = List(QStringLiteral(
-            "select custnum, fname, lname, homephone, workphone, celphone, email from tb_Client order by Lname , fname"));
-    });
+    Trap("GetAllClients", [&] { result = List(kListed + kListOrder); });
     return result;
+}
+
+ado::RecordsetPtr Client::GetListedClient(int32_t CustNum) {
+    ado::RecordsetPtr result;
+    Trap("GetListedClient", [&] { result = List(kListed + QStringLiteral(" where CustNum = ") + SqlLong(CustNum)); });
+    return result;
+}
+
+int32_t Client::FirstListed(int32_t a, int32_t b) {
+    int32_t first = 0;
+    // The list's own order, so names compare exactly as the list sorts them.
+    Trap("FirstListed", [&] {
+        auto r = Read(QStringLiteral("select custnum from tb_Client where CustNum in (") + SqlLong(a) +
+                      QStringLiteral(", ") + SqlLong(b) + QStringLiteral(")") + kListOrder);
+        if (!r->Eof()) first = vb::CLng(r->Fields("custnum").Value());
+        r->Close();
+    });
+    return first;
 }
 
 ado::RecordsetPtr Client::GetClientRS(const QString& Lname) {

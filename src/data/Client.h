@@ -26,8 +26,14 @@ public:
     QString ShipLname, ShipFname, ShipMname, ShipAddress1, ShipAddress2, Shipcity, ShipState, ShipZipCode;
     QString ShipHomePhone, ShipWorkPhone, ShipCelPhone;
 
-    // Number, names, phones and e-mail of every client, by last and first name.
+    // Number, names, phones and e-mail of every client, by last and first
+    // name (then number, so clients of one name always list alike).
     ado::RecordsetPtr GetAllClients();
+    // The same columns of one client: no row when it is not stored.
+    ado::RecordsetPtr GetListedClient(int32_t CustNum);
+    // Of two clients, the one GetAllClients lists first; 0 when neither is
+    // stored or the read failed (reported).
+    int32_t FirstListed(int32_t a, int32_t b);
     // Clients whose last name begins with the text (% and _ are wildcards).
     ado::RecordsetPtr GetClientRS(const QString& Lname);
     // Loads one client; false when no row has that number (a new number and

@@ -119,6 +119,13 @@ void SetCurrentClient(int32_t custNum, const QString& name);
 
 // Loaders that refill the shared lists and the main list grids.
 void RefreshCustList();
+// After one client was saved or deleted: its row of the main list read
+// again and put where a full read would list it, or taken out when the
+// client is no longer stored.
+void RefreshCustListRow(int32_t CustNum);
+// Every client as the main list lists them (the client picker's list): the
+// one read with the main list, or read anew after a row of it changed.
+ado::RecordsetPtr ClientList();
 // With DeleteItemPending, deletes ItemNum first; listedAs, when given, is the
 // description the user was asked about, so another item that has since taken
 // the number is not deleted.

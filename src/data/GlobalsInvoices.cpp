@@ -55,11 +55,6 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
          fL = list->Fields("Lname"), fF = list->Fields("Fname"), fCharge = list->Fields("Charge"),
          fDisc = list->Fields("Discount"), fTax = list->Fields("Tax"), fInt = list->Fields("Interest"),
          fShip = list->Fields("ShippingCharge"), fDesc = list->Fields("Description");
-    // The name goes into the grid joined from the record set's own bytes.
-    auto name = [&](controls::FlexGrid::RowFill& row) {
-        if (QByteArrayView last, first; fL.Utf8(last) && fF.Utf8(first)) row.utf8(4, {last, ", ", first});
-        else row.utf8(4, (fL.Text() + QLatin1String(", ") + fF.Text()).toUtf8());
-    };
     grid.AppendRows(int(list->RecordCount()), [&](int r) {
         if (list->Eof()) return false;
         controls::FlexGrid::RowFill row = grid.fillRow(r);
@@ -70,7 +65,7 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
         }
         gridfill::Whole(row, 1, fNum);
         gridfill::Whole(row, 2, fCust);
-        name(row);
+        gridfill::Name(row, 4, fL, fF);
         // A Null part counts as nothing, as TotalOfValues counts it.
         row.number(5, Invoice::TotalOf(fCharge.Amount(), fDisc.Number(), fShip.Amount(), fInt.Amount(),
                                        fTax.Amount()).raw());

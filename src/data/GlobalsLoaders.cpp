@@ -4,6 +4,7 @@
 #include "customers/Customer.h"
 #include "data/Client.h"
 #include "data/Globals.h"
+#include "data/GridFill.h"
 #include "data/Inventory.h"
 #include "data/cSetup.h"
 #include "forms/App.h"
@@ -73,25 +74,65 @@ void WriteWindowGeometry(const QString& Section, int Left, int Top, int Width, i
     WriteIniString(Section, QStringLiteral("HEIGHT"), SingleText(Height), FileName);
 }
 
+namespace {
+
+// The main list's grid with its columns and no rows.
+controls::FlexGrid& prepareCustList() {
+    auto& grid = forms::Form::get<Customer>().CustList2;
+    // The rows of the last list go first, so clearing walks the header alone.
+    grid.setRows(1);
+    grid.Clear();
+    grid.setCols(7);
+    grid.setFormatString(QStringLiteral("||Name|Home Phone|Work Phone|Cel Phone|Email"));
+    grid.setColWidth(0, 0);
+    grid.setColWidth(1, 0);
+    grid.setColWidth(2, 2200);
+    for (int c = 3; c <= 6; ++c) grid.setColWidth(c, 1200);
+    grid.setColNumberFormat(0, controls::cellformat::Whole);
+    return grid;
+}
+
+// One client's cells of the main list: the number, the hidden empty column,
+// "Last, First", the phones and the e-mail, each written where it goes (a
+// tab in a name stays in the name) and as the record set's own bytes.
+class CustListRow {
+public:
+    explicit CustListRow(ado::Recordset& list)
+        : num_(list.Fields("custnum")), last_(list.Fields("lname")), first_(list.Fields("fname")),
+          texts_{list.Fields("homephone"), list.Fields("workphone"), list.Fields("celphone"), list.Fields("email")} {}
+    void fill(controls::FlexGrid& grid, int r) const {
+        controls::FlexGrid::RowFill row = grid.fillRow(r);
+        gridfill::Whole(row, 0, num_);
+        gridfill::Name(row, 2, last_, first_);
+        for (int k = 0; k < 4; ++k) gridfill::Text(row, 3 + k, texts_[k]);
+    }
+
+private:
+    ado::Field num_, last_, first_;
+    ado::Field texts_[4];
+};
+
+// The row listing a client; 0 when none does.
+int custListRowOf(const controls::FlexGrid& grid, int32_t num) {
+    const QString key = QString::number(num);
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.TextMatrix(r, 0) == key) return r;
+    return 0;
+}
+
+} // namespace
+
 void RefreshCustList() {
     vb::Trap(QStringLiteral("Globals.RefreshCustList -"), [] {
         closeIfOpen(rsClients);
 
-        auto& grid = forms::Form::get<Customer>().CustList2;
-        grid.Clear();
-        grid.setCols(7);
-        grid.setFormatString(QStringLiteral("||Name|Home Phone|Work Phone|Cel Phone|Email"));
-        grid.setColWidth(0, 0);
-        grid.setColWidth(1, 0);
-        grid.setColWidth(2, 2200);
-        for (int c = 3; c <= 6; ++c) grid.setColWidth(c, 1200);
+        auto& grid = prepareCustList();
 
         // The shared client is replaced in one step, ready to use: a window
         // reading it while a read here reports an error finds one.
         auto client = std::make_shared<Client>();
         client->InitAccess(DataFilePath());
         SharedClient = client;
-        grid.setRows(1);
         {
             const ConnectionScope opened = client->OpenScope();
             rsClients = client->GetAllClients();
@@ -104,23 +145,70 @@ void RefreshCustList() {
 
         {
             const controls::FlexGrid::RedrawOff redrawOff(grid);
-            const QChar tab(u'\t');
             if (!list->Eof()) list->MoveFirst();
-            auto fCust = list->Fields("custnum"), fL = list->Fields("lname"), fF = list->Fields("fname"),
-                 fH = list->Fields("homephone"), fW = list->Fields("workphone"), fC = list->Fields("celphone"),
-                 fE = list->Fields("email");
-            while (!list->Eof()) {
-                grid.AddItem(fCust.Value().str() + tab + QString() + tab + fL.Value().str() + QStringLiteral(", ") +
-                             fF.Value().str() + tab + fH.Value().str() + tab + fW.Value().str() + tab +
-                             fC.Value().str() + tab + fE.Value().str());
+            const CustListRow cells(*list);
+            grid.AppendRows(int(list->RecordCount()), [&](int r) {
+                if (list->Eof()) return false;
+                cells.fill(grid, r);
                 list->MoveNext();
-            }
+                return true;
+            });
         }
         list->Close();
         // The highlighted row and the current client agree again.
         forms::Form::get<Customer>().SyncCurrentClient();
         forms::Form::get<Customer>().ShowClientCount();
     });
+}
+
+void RefreshCustListRow(int32_t CustNum) {
+    vb::Trap(QStringLiteral("Globals.RefreshCustListRow -"), [CustNum] {
+        auto& grid = forms::Form::get<Customer>().CustList2;
+        // A list not filled yet is filled whole.
+        if (grid.Cols() != 7) return RefreshCustList();
+        Client client;
+        client.InitAccess(DataFilePath());
+        const ConnectionScope opened = client.OpenScope();
+        const ado::RecordsetPtr row = client.GetListedClient(CustNum);
+        if (!row) return;
+        {
+            const controls::FlexGrid::RedrawOff redrawOff(grid);
+            if (const int old = custListRowOf(grid, CustNum)) grid.RemoveItem(old);
+            if (!row->Eof()) {
+                // Where a full read would list it: the first row it sorts before.
+                int lo = 1, hi = grid.Rows();
+                while (lo < hi) {
+                    const int mid = lo + (hi - lo) / 2;
+                    const int32_t other = vb::CLng(vb::Variant(grid.TextMatrix(mid, 0)));
+                    const int32_t first = client.FirstListed(CustNum, other);
+                    // A read that failed (reported) or a client gone meanwhile
+                    // leaves no place to go by: the list is read whole.
+                    if (first == 0) return RefreshCustList();
+                    if (first == CustNum) hi = mid;
+                    else lo = mid + 1;
+                }
+                grid.AddItem(QString(), lo);
+                CustListRow(*row).fill(grid, lo);
+            }
+        }
+        row->Close();
+        ClientCount = grid.Rows() - 1;
+        // The picker's copy of the list is read again when it is next wanted.
+        rsClientList.reset();
+        forms::Form::get<Customer>().SyncCurrentClient();
+        forms::Form::get<Customer>().ShowClientCount();
+    });
+}
+
+ado::RecordsetPtr ClientList() {
+    if (rsClientList && rsClientList->State() == ado::adStateOpen) return rsClientList;
+    vb::Trap(QStringLiteral("Globals.ClientList -"), [] {
+        Client client;
+        client.InitAccess(DataFilePath());
+        const ConnectionScope opened = client.OpenScope();
+        if (const ado::RecordsetPtr list = client.GetAllClients()) rsClientList = list;
+    });
+    return rsClientList;
 }
 
 void GetInventory(int32_t& CatNum, int32_t& ItemNum, const QString* listedAs) {

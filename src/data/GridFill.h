@@ -33,4 +33,12 @@ inline void Text(controls::FlexGrid::RowFill& row, int c, const ado::Field& f) {
         row.text(c, f.Text());
 }
 
+// "Last, First" joined from the record set's own bytes.
+inline void Name(controls::FlexGrid::RowFill& row, int c, const ado::Field& last, const ado::Field& first) {
+    if (QByteArrayView l, f; last.Utf8(l) && first.Utf8(f))
+        row.utf8(c, {l, ", ", f});
+    else
+        row.utf8(c, (last.Text() + QLatin1String(", ") + first.Text()).toUtf8());
+}
+
 } // namespace gridfill

@@ -1,5 +1,6 @@
 #pragma once
 // The figures of the period reports, each over the whole days BegDate..EndDate.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include "data/DataAccess.h"
@@ -15,10 +16,16 @@ public:
 
     // Register payments filed under one expense type.
     vb::Currency Payments(const QString& Category);
-    // Register payments filed under none of the categories (capitals aside),
-    // those without a category included: with the lines of the listed types
-    // they account for every payment of the period.
-    vb::Currency OtherPayments(const QStringList& Categories);
+    // The period's register payments by expense type, read in one pass:
+    // amounts[i] is what Payments(Categories[i]) gives, and other what is
+    // filed under none of them (capitals aside), those without a category
+    // included. With the listed types it accounts for every payment of the
+    // period. False when the read failed (it has been reported).
+    struct Expenses {
+        QList<vb::Currency> amounts;
+        vb::Currency other;
+    };
+    bool PaymentsByType(const QStringList& Categories, Expenses& result);
     // Payments received from clients.
     vb::Currency Receipts();
     // One row per item sold: ItemNum, Category, Description, Qty, TotalSales.
@@ -29,5 +36,8 @@ public:
 
 private:
     QString Period(const QString& column) const;
+    // The least and greatest invoice number of the period, or a span as good
+    // for reading the period's invoices in parts of their numbers.
+    QString InvoiceSpan() const;
     vb::Currency PaidWhere(const QString& where);
 };

@@ -105,20 +105,19 @@ void PrtIncome::Figures() {
                 const QString type = reports::DocText(types->Fields(QStringLiteral("Type")).Value());
                 // A type listed twice in older files (capitals aside) has one
                 // line: its payments are counted once.
-                if (names.contains(type, Qt::CaseInsensitive)) continue;
-                const vb::Currency amount = reports.Payments(type);
-                names.append(type);
-                amounts.append(amount);
-                expenses += amount;
+                if (!names.contains(type, Qt::CaseInsensitive)) names.append(type);
             }
         }
+        Reports::Expenses paid;
+        if (reports.PaymentsByType(names, paid)) amounts = paid.amounts;
+        else amounts.fill(vb::Currency(), names.size());
+        for (const vb::Currency& amount : std::as_const(amounts)) expenses += amount;
         // The payments whose type is no longer in the list (renamed or
         // deleted since) still count, on one line.
-        const vb::Currency other = reports.OtherPayments(names);
-        if (other != vb::Currency()) {
+        if (paid.other != vb::Currency()) {
             names.append(QStringLiteral("Other"));
-            amounts.append(other);
-            expenses += other;
+            amounts.append(paid.other);
+            expenses += paid.other;
         }
     }
     // The window keeps the last statement's figures whole, or not at all.

@@ -368,31 +368,86 @@ TEST_F(CustomerTest, DeleteClientAnsweredYesRemovesEverythingItOwns) {
     EXPECT_NE(Globals::CurrentCustNum, 1001);
 }
 
-TEST_F(CustomerTest, FailedDeleteKeepsTheSelectionAndStillReloads) {
+TEST_F(CustomerTest, FailedDeleteKeepsTheSelectionAndReadsTheRowAgain) {
     addClients();
     Customer& w = start();
     folder.exec("CREATE TRIGGER keep BEFORE DELETE ON tb_Client BEGIN SELECT RAISE(ABORT, 'client is locked'); END;"
-                "INSERT INTO tb_Client (CustNum, Lname, Fname) VALUES (1004,'Zed','Z');");
+                "UPDATE tb_Client SET HomePhone = '555-9' WHERE CustNum = 1002;");
     boxes.expect(vb::vbYes);
     boxes.allowUnexpected(true);   // the data layer's one error report
     w.mnuDelete_Click();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[1].prompt.contains("client is locked"));
-    EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "4");
+    EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "3");
     EXPECT_EQ(Globals::CurrentCustNum, 1002) << "a failed delete clears nothing";
     EXPECT_EQ(Globals::CurrentCustName, "adams, Al ");
-    EXPECT_EQ(w.CustList2.Rows(), 5) << "the list is reloaded all the same";
+    EXPECT_EQ(w.CustList2.Rows(), 4);
+    EXPECT_EQ(w.CustList2.TextMatrix(1, 3), "555-9") << "the client's row is read again all the same";
 }
 
-TEST_F(CustomerTest, DeleteClientAnsweredNoKeepsClientButReloads) {
+TEST_F(CustomerTest, DeleteClientAnsweredNoKeepsClientAndReadsItsRowAgain) {
     addClients();
     Customer& w = start();
-    folder.exec("INSERT INTO tb_Client (CustNum, Lname, Fname) VALUES (1004,'Zed','Z');");
+    folder.exec("UPDATE tb_Client SET HomePhone = '555-9' WHERE CustNum = 1002;");
     boxes.expect(vb::vbNo);
     w.mnuDelete_Click();
-    EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "4");
-    EXPECT_EQ(w.CustList2.Rows(), 5) << "the list is reloaded after No too";
+    EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "3");
+    EXPECT_EQ(w.CustList2.Rows(), 4);
+    EXPECT_EQ(w.CustList2.TextMatrix(1, 3), "555-9") << "the client's row is read again after No too";
     EXPECT_EQ(Globals::CurrentCustNum, 1002);
+}
+
+// A client's row read again after its save or delete lands where a full
+// read lists it, every cell and the count as that read gives them, and the
+// picker's list follows.
+TEST_F(CustomerTest, OneClientsRowReadAgainIsWhatAFullReadLists) {
+    struct Case {
+        const char* what;
+        const char* change;
+        int32_t num;
+    } cases[] = {
+        {"renamed down the list", "UPDATE tb_Client SET Lname = 'Young' WHERE CustNum = 1002", 1002},
+        {"renamed up the list", "UPDATE tb_Client SET Lname = 'Able' WHERE CustNum = 1001", 1001},
+        {"capitals aside", "UPDATE tb_Client SET Lname = 'BAKER', Fname = 'cy' WHERE CustNum = 1005", 1005},
+        {"name of another, then by number", "UPDATE tb_Client SET Lname = 'Baker', Fname = 'Cy' WHERE CustNum = 1001",
+         1001},
+        {"no last name", "UPDATE tb_Client SET Lname = NULL WHERE CustNum = 1003", 1003},
+        {"empty last name", "UPDATE tb_Client SET Lname = '' WHERE CustNum = 1004", 1004},
+        {"a tab and a comma in the name", "UPDATE tb_Client SET Lname = 'Smith, Jr', Fname = 'A	B' WHERE CustNum = 1002",
+         1002},
+        {"letters beyond ASCII", "UPDATE tb_Client SET Lname = 'Ébert' WHERE CustNum = 1003", 1003},
+        {"a phone only", "UPDATE tb_Client SET WorkPhone = '555-0' WHERE CustNum = 1001", 1001},
+        {"new", "INSERT INTO tb_Client (CustNum, Lname, Fname) VALUES (1006, 'baker', 'Cy')", 1006},
+        {"deleted", "DELETE FROM tb_Client WHERE CustNum = 1003", 1003},
+        {"last one deleted", "DELETE FROM tb_Client WHERE CustNum = 1005", 1005},
+    };
+    addClients();
+    folder.exec("INSERT INTO tb_Client (CustNum, Lname, Fname) VALUES (1004,'Baker','Cy'), (1005,'zeta',NULL);");
+    Customer& w = start();
+    auto cells = [&w] {
+        QStringList all;
+        for (int r = 0; r < w.CustList2.Rows(); ++r)
+            for (int c = 0; c < w.CustList2.Cols(); ++c) all << w.CustList2.TextMatrix(r, c);
+        return all;
+    };
+    auto picked = [] {
+        QStringList names;
+        const ado::RecordsetPtr list = Globals::ClientList();
+        for (list->MoveFirst(); !list->Eof(); list->MoveNext()) names << list->Fields("CustNum").Value().str();
+        return names;
+    };
+    for (const Case& c : cases) {
+        folder.exec(c.change);
+        Globals::RefreshCustListRow(c.num);
+        const QStringList updated = cells(), pickerUpdated = picked();
+        const int count = Globals::ClientCount;
+        Globals::RefreshCustList();
+        EXPECT_EQ(updated, cells()) << c.what;
+        EXPECT_EQ(pickerUpdated, picked()) << c.what;
+        EXPECT_EQ(count, Globals::ClientCount) << c.what;
+    }
+    EXPECT_EQ(w.CustList2.Rows(), 5);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(CustomerTest, NewInvoiceRefusesClientsThatAreNotStored) {

@@ -128,7 +128,7 @@ TEST_F(ClientEditorTest, EveryFieldGoesToTheDataFileAndComesBack) {
     EXPECT_FALSE(again.ProfileChanged);
 }
 
-TEST_F(ClientEditorTest, ChangeFlagsDecideWhetherTheMainListIsReloaded) {
+TEST_F(ClientEditorTest, ChangeFlagsDecideWhetherTheMainListRowIsReadAgain) {
     twoClients();
     folder.exec("update tb_Client set PaymentType1 = 'Diners' where CustNum = 1001");
     folder.exec("insert into tb_PaymentTypes (type) values ('Visa'), ('Check')");
@@ -151,13 +151,23 @@ TEST_F(ClientEditorTest, ChangeFlagsDecideWhetherTheMainListIsReloaded) {
         {"payment type picked", [&] { p.cmbPmtType2.Pick(1); }, false},
     };
     int next = 2001;
+    auto listedCel = [] {
+        const controls::FlexGrid& g = Form::get<Customer>().CustList2;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, 0) == "1001") return g.TextMatrix(r, 5);
+        return QStringLiteral("not listed");
+    };
     for (const Step& s : steps) {
         s.edit();
-        // A client added behind the editor's back shows only if the list is reloaded.
+        // A phone changed behind the editor's back (the save keeps it) shows
+        // only if the client's row is read again; a client added so never does.
+        const QString cel = QString::number(next);
+        folder.exec("update tb_Client set CelPhone = '" + cel + "' where CustNum = 1001");
         client(next++, "New", "Row");
         const int before = listRows();
         p.btnSave_Click();
-        EXPECT_EQ(listRows() > before, s.reloads) << s.what;
+        EXPECT_EQ(listedCel() == cel, s.reloads) << s.what;
+        EXPECT_EQ(listRows(), before) << s.what;
         EXPECT_FALSE(p.ProfileChanged) << s.what;
     }
     EXPECT_EQ(stored(1001, "PaymentType2"), p.cmbPmtType2.List(1));
@@ -421,7 +431,8 @@ TEST_F(ClientEditorTest, DeleteAnsweredYesRemovesEverythingOfTheClientAndNoKeeps
         Profile& p = open(1001);
         EXPECT_EQ(p.lblBalDue.Caption(), money(25));
         EXPECT_EQ(p.lblBalDue.ForeColor(), 255);
-        client(1003, "Behind", "Back");   // shows only when the list is reloaded
+        // Changed behind the editor's back: its row shows it once read again.
+        folder.exec("update tb_Client set Fname = 'Anne' where CustNum = 1002");
         boxes.expect(answer);
         p.btnDelete_Click();
         ASSERT_EQ(boxes.shown().size(), 1u) << boxes.lastPrompt().toStdString();
@@ -436,11 +447,13 @@ TEST_F(ClientEditorTest, DeleteAnsweredYesRemovesEverythingOfTheClientAndNoKeeps
         EXPECT_EQ(number("select count(*) from tb_trans"), yes ? 0 : 1);
         EXPECT_EQ(number("select count(*) from tb_Receive"), yes ? 0 : 1);
         EXPECT_EQ(number("select instock from tb_Inventory where ItemNum = 1"), yes ? 14 : 10) << "the line's units went back";
-        EXPECT_EQ(listRows(), yes ? 3 : 4);
+        // Only the deleted client's row is read again.
+        EXPECT_EQ(listRows(), yes ? 2 : 3);
+        EXPECT_EQ(Form::get<Customer>().CustList2.TextMatrix(1, 2), "Other, Ann");
         EXPECT_FALSE(Form::isLoaded<Profile>());
         // After a delete the main list's highlighted client is the current one.
-        EXPECT_EQ(Globals::CurrentCustNum, yes ? 1003 : 1001);
-        EXPECT_EQ(Globals::CurrentCustName, yes ? "Back, Behind " : "Smith, John");
+        EXPECT_EQ(Globals::CurrentCustNum, yes ? 1002 : 1001);
+        EXPECT_EQ(Globals::CurrentCustName, yes ? "Other, Ann " : "Smith, John");
         testsupport::ResetWindowsAndState();
         folder.exec("delete from tb_Client; delete from tb_Invoice; delete from tb_trans; delete from tb_Receive; "
                     "delete from tb_Inventory");

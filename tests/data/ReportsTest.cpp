@@ -55,6 +55,30 @@ void FillPeriod(const ProgramFolder& f) {
         "  (1005, '2024-03-10 00:00:00', '5', 'A', 5, 0, 'Fuel', 0, '');"));
 }
 
+// Inventory sales read in parts give the rows of the read in one piece,
+// every field of the same value and kind; both are left at their end.
+void ExpectSameSales(const ado::RecordsetPtr& parts, const ado::RecordsetPtr& whole) {
+    ASSERT_TRUE(parts && whole);
+    ASSERT_EQ(parts->RecordCount(), whole->RecordCount());
+    for (; !parts->Eof(); parts->MoveNext(), whole->MoveNext())
+        for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"}) {
+            EXPECT_EQ(parts->Fields(f).Value(), whole->Fields(f).Value()) << f;
+            EXPECT_EQ(parts->Fields(f).Value().type(), whole->Fields(f).Value().type()) << f;
+        }
+}
+
+// Every inventory sales row as text, by item number.
+QStringList SalesRows(ado::Recordset& sales) {
+    sales.setSort(QStringLiteral("ItemNum"));
+    QStringList rows;
+    for (; !sales.Eof(); sales.MoveNext())
+        rows << QStringList{sales.Fields("ItemNum").Value().str(), sales.Fields("Category").Value().str(),
+                            sales.Fields("Description").Value().str(), sales.Fields("Qty").Value().str(),
+                            QString::number(vb::CCur(sales.Fields("TotalSales").Value()).toDouble())}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
 } // namespace
 
 TEST(Reports, DefaultPeriodIsThisYearUpToToday) {
@@ -86,26 +110,81 @@ TEST_P(ReportsLocale, FiguresCountBothEndsOfThePeriod) {
 
     auto sales = rep->rsInventorySales();
     {
-        const testsupport::SplitReads split;   // a part for each item, and the invoices in parts
+        const testsupport::SplitReads split;   // the invoices in parts
         EXPECT_EQ(rep->TotalSales(), vb::Currency::fromRaw(1385000 + 52500 + 470000));
         auto parts = rep->rsInventorySales();
-        ASSERT_TRUE(parts);
-        EXPECT_EQ(parts->RecordCount(), sales->RecordCount());
-        for (; !parts->Eof(); parts->MoveNext(), sales->MoveNext())
-            for (const char* f : {"ItemNum", "Category", "Description", "Qty", "TotalSales"})
-                EXPECT_EQ(parts->Fields(f).Value(), sales->Fields(f).Value()) << f;
+        ExpectSameSales(parts, sales);
     }
     rep->CloseCn();
     ASSERT_TRUE(sales);
-    sales->setSort(QStringLiteral("ItemNum"));
-    QStringList rows;
-    for (; !sales->Eof(); sales->MoveNext())
-        rows << QStringList{sales->Fields("ItemNum").Value().str(), sales->Fields("Category").Value().str(),
-                            sales->Fields("Description").Value().str(), sales->Fields("Qty").Value().str(),
-                            QString::number(vb::CCur(sales->Fields("TotalSales").Value()).toDouble())}
-                    .join(QLatin1Char('|'));
     // One row per item: the same description in two categories gives two rows.
-    EXPECT_EQ(rows, (QStringList{"1001|Tools|Widget|2|100", "1002|Garden|Widget|1|50"}));
+    EXPECT_EQ(SalesRows(*sales), (QStringList{"1001|Tools|Widget|2|100", "1002|Garden|Widget|1|50"}));
+    EXPECT_TRUE(box.shown().empty());
+}
+
+// An item sold in invoices of several parts of a split read has one row,
+// its sums added up, each field as the read in one piece gives it (a whole
+// amount whole, any fraction a double).
+TEST(Reports, InventorySalesOfAnItemSoldInSeveralPartsAddUp) {
+    ProgramFolder folder;
+    ScriptedMsgBox box;
+    FillPeriod(folder);
+    folder.exec(QStringLiteral(
+        "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values"
+        "  (7, 1005, 1001, 3, 0.25, '', 0), (8, 1002, 1001, NULL, 2, '', 0), (9, 1005, 1002, 1, 1, '', 0);"));
+    struct Case {
+        vb::Date beg, end;
+        QStringList rows;
+    } cases[] = {
+        {kBeg, kEnd, {"1001|Tools|Widget|5|102.25", "1002|Garden|Widget|2|51"}},
+        // A period holding every invoice splits by the table's own numbers.
+        {vb::Date::fromYmd(2024, 1, 1), vb::Date::fromYmd(2024, 12, 31),
+         {"1001|Tools|Widget|15|2102.25", "1002|Garden|Widget|2|51"}},
+    };
+    for (const Case& c : cases) {
+        auto rep = OpenReports(c.beg, c.end);
+        auto whole = rep->rsInventorySales();
+        ado::RecordsetPtr parts;
+        {
+            const testsupport::SplitReads split;
+            parts = rep->rsInventorySales();
+        }
+        rep->CloseCn();
+        ExpectSameSales(parts, whole);
+        EXPECT_EQ(SalesRows(*parts), c.rows);
+    }
+    EXPECT_TRUE(box.shown().empty());
+}
+
+// One grouped read gives each listed type what its own read gives, capitals
+// aside as the column compares them (ASCII only), and the rest as other.
+TEST(Reports, PaymentsByTypeAgreeWithEachTypesOwnRead) {
+    ProgramFolder folder;
+    ScriptedMsgBox box;
+    FillPeriod(folder);
+    folder.exec(QStringLiteral(
+        "insert into tb_GL values (1006, '2024-03-11 00:00:00', '6', 'A', 7, 0, NULL, 0, ''),"
+        "  (1007, '2024-03-12 00:00:00', '7', 'A', 3.25, 0, 'Éclair', 0, ''),"
+        "  (1008, '2024-03-13 00:00:00', '8', 'A', 4, 0, 'éclair', 0, ''),"
+        "  (1009, '2024-03-14 00:00:00', '9', 'A', 6, 0, 'Gone', 0, ''),"
+        "  (1010, '2024-03-15 00:00:00', '10', 'A', 0, 0, 'Fuel', 500, '');"));
+    auto rep = OpenReports(kBeg, kEnd);
+    const QStringList types{QStringLiteral("rent"), QStringLiteral("FUEL"), QStringLiteral("Éclair"),
+                            QStringLiteral("Nothing filed")};
+    Reports::Expenses paid;
+    ASSERT_TRUE(rep->PaymentsByType(types, paid));
+    ASSERT_EQ(paid.amounts.size(), types.size());
+    const int64_t expected[] = {330000, 50000, 32500, 0};
+    for (int i = 0; i < int(types.size()); ++i) {
+        EXPECT_EQ(paid.amounts[i], rep->Payments(types[i])) << types[i].toStdString();
+        EXPECT_EQ(paid.amounts[i].raw(), expected[i]) << types[i].toStdString();
+    }
+    // No category, "éclair" (not a capital of "É" to the column) and a type no longer listed.
+    EXPECT_EQ(paid.other, vb::Currency::fromLong(7 + 4 + 6));
+    ASSERT_TRUE(rep->PaymentsByType({}, paid));
+    EXPECT_TRUE(paid.amounts.isEmpty());
+    EXPECT_EQ(paid.other, vb::Currency::fromRaw(582500));
+    rep->CloseCn();
     EXPECT_TRUE(box.shown().empty());
 }
 
