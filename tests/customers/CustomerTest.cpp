@@ -1,6 +1,7 @@
 // The main window: start-up on empty and full data files, the status bar,
 // the loaders it runs, the command gates, deleting a client, resizing and
 // the saved geometry.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -120,16 +121,28 @@ TEST_F(CustomerTest, EmptyStartOpensTheClientEditorOnANewClient) {
     EXPECT_EQ(Globals::CurrentCustNum, 0) << "a number shown, not stored, is no current client";
 }
 
+// Missing, or a folder or a pipe in its place: told at once (nothing waits
+// for a pipe's writer), and nothing is made.
 TEST_F(CustomerTest, AMissingDataFileIsToldOnceAndNothingIsCreated) {
-    ASSERT_TRUE(QFile::remove(folder.dataFile()));
-    boxes.expect(vb::vbOK, "Vantrel.mdb was not found in " + folder.path() + ".\r\nMake a new, empty one with:\r\n" +
-                               QCoreApplication::applicationDirPath() + "/newdb " + folder.path() + "/Vantrel.mdb");
-    Form::get<Customer>().Show();
-    EXPECT_EQ(boxes.shown().size(), 1u);
-    EXPECT_FALSE(Form::isLoaded<Customer>());
-    EXPECT_FALSE(Form::isLoaded<intro>());
-    EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
-    EXPECT_FALSE(QFile::exists(folder.dataFile()));
+    const QString path = folder.dataFile();
+    const struct { const char* made; QString told; } cases[] = {
+        {"", "Vantrel.mdb was not found in " + folder.path() + ".\r\nMake a new, empty one with:\r\n" +
+                 QCoreApplication::applicationDirPath() + "/newdb " + folder.path() + "/Vantrel.mdb"},
+        {"folder", path + " is not a data file (it is a folder)."},
+        {"pipe", path + " is not a data file (it is a pipe)."}};
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        QDir().rmdir(path);
+        if (c.made == QLatin1String("folder")) ASSERT_TRUE(QDir().mkdir(path));
+        if (c.made == QLatin1String("pipe")) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        boxes.expect(vb::vbOK, c.told);
+        Form::get<Customer>().Show();
+        EXPECT_FALSE(Form::isLoaded<Customer>()) << c.made;
+        EXPECT_FALSE(Form::isLoaded<intro>());
+        EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
+        EXPECT_EQ(QFileInfo::exists(path), *c.made != 0);
+    }
+    EXPECT_EQ(boxes.shown().size(), 3u);
 }
 
 TEST_F(CustomerTest, AFileThatIsNotOursIsToldOnceAndTheProgramEndsWritingNothing) {
