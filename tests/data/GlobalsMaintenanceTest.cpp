@@ -189,18 +189,7 @@ TEST(GlobalsMaintenance, CompactOfALinkedDataFileCompactsItsTarget) {
 }
 
 namespace {
-// chattr +i makes a file or folder refuse writes even to the superuser the
-// tests may run as; undone on every path.
-struct Immutable {
-    explicit Immutable(const QString& p) : path(p) {
-        ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~Immutable() {
-        if (ok) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    }
-    QString path;
-    bool ok = false;
-};
+using testsupport::Immutable;
 // Files this process writes may not grow past limit bytes (a full disk).
 struct FileSizeLimit {
     explicit FileSizeLimit(rlim_t limit) {

@@ -345,6 +345,38 @@ TEST_F(RecordsetTest, OtherHandlesOfTheFileLeaveEveryLockWhereItIs) {
     holder->Close();
 }
 
+// A file that refuses writes: a save says so with its name and what to do;
+// the handle opened read-only then is not the one written through once the
+// file can be written again, nor is a read-write handle kept from before
+// reused once it cannot.
+TEST_F(RecordsetTest, KeptHandlesFollowTheFilesPermissions) {
+    const QString file = folder.dataFile();
+    const QString save = "update tb_Inventory set instock = instock + 1 where ItemNum = 1";
+    auto cn = openOn(file);
+    cn->Execute(save);
+    cn->Close();
+    {
+        const testsupport::Immutable frozen(file);
+        ASSERT_TRUE(frozen.ok);
+        cn->Open();
+        EXPECT_TRUE(cn->IsReadOnly());
+        QString told;
+        try {
+            cn->Execute(save);
+        } catch (const vb::RuntimeError& e) {
+            told = e.Description();
+        }
+        EXPECT_EQ(told, file + " is read-only, so nothing was saved. Allow writing to the file and its folder, "
+                               "then try again.");
+        cn->Close();
+    }
+    cn->Open();
+    EXPECT_FALSE(cn->IsReadOnly());
+    cn->Execute(save);
+    cn->Close();
+    EXPECT_EQ(folder.scalar("select instock from tb_Inventory where ItemNum = 1"), "12");
+}
+
 // ---- Snapshot ----
 
 TEST_F(RecordsetTest, SnapshotOutlivesItsConnection) {
