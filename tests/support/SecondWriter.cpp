@@ -1,132 +1,84 @@
 #include "support/SecondWriter.h"
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace testsupport {
 
 namespace {
-
 constexpr const char* kFlag = "--second-writer";
 constexpr int kAnswerMs = 30000;   // bound on any one answer of the writer
-
-bool runOnce(sqlite3* db, const std::string& sql) {
-    const std::string txn = "BEGIN IMMEDIATE;" + sql + ";COMMIT;";
-    if (sqlite3_exec(db, txn.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
 }
-
-bool stopAsked() {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&p, 1, 0) != 0;
-}
-
-} // namespace
 
 int RunAsSecondWriter(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], kFlag) != 0) return -1;
     if (argc != 6) return 2;   // never the tests: they would start writers of their own
-    const std::string mode = argv[2], sql = argv[4];
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[3], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 2;
-    sqlite3_busy_timeout(db, std::atoi(argv[5]));
+    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 2;
+    sqlite3_busy_timeout(db, std::atoi(argv[4]));
     // Its commits need not survive a power cut: they only need to be quick.
     sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    if (mode == "once") {
-        std::printf(runOnce(db, sql) ? "committed\n" : "refused\n");
+    const std::string txn = std::string("BEGIN IMMEDIATE;") + argv[3] + ";COMMIT;";
+    auto commit = [&] {
+        if (sqlite3_exec(db, txn.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    long commits = 0;
+    if (std::strcmp(argv[5], "once") == 0) {
+        commits = commit();
     } else {
-        long commits = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!stopAsked() && std::chrono::steady_clock::now() < end) {
-            if (!runOnce(db, sql)) continue;
-            if (++commits == 1) std::printf("ready\n");
-            std::fflush(stdout);
-        }
-        std::printf("%ld\n", commits);
+        for (pollfd in{STDIN_FILENO, POLLIN, 0}; ::poll(&in, 1, 0) == 0 && std::chrono::steady_clock::now() < end;)
+            if (commit() && ++commits == 1) std::printf("ready\n"), std::fflush(stdout);
     }
-    std::fflush(stdout);
+    std::printf("%ld\n", commits);
     sqlite3_close_v2(db);
     return 0;
 }
 
-SecondWriter::SecondWriter(const QString& file, const QString& sql, const char* mode, int waitMs) {
-    int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
-        ADD_FAILURE() << "no socket for the second writer";
-        return;
-    }
-    // Everything exec needs is made before the fork: the child only execs.
-    const std::string fileText = file.toStdString(), sqlText = sql.toStdString(), wait = std::to_string(waitMs);
-    char exe[] = "/proc/self/exe";
-    char* const args[] = {exe, const_cast<char*>(kFlag), const_cast<char*>(mode), const_cast<char*>(fileText.c_str()),
-                          const_cast<char*>(sqlText.c_str()), const_cast<char*>(wait.c_str()), nullptr};
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(sv[1], STDIN_FILENO);
-        ::dup2(sv[1], STDOUT_FILENO);
-        ::execv(exe, args);
-        ::_exit(127);
-    }
-    ::close(sv[1]);
-    fd_ = sv[0];
-    if (pid_ < 0) ADD_FAILURE() << "cannot fork the second writer";
+SecondWriter::SecondWriter(const QString& file, const QString& sql, int waitMs, bool once)
+    : p_(std::make_unique<QProcess>()), once_(once) {
+    p_->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFlag), file, sql,
+                                                        QString::number(waitMs), once ? "once" : "again"});
+    EXPECT_TRUE(p_->waitForStarted(kAnswerMs)) << "the second writer did not start";
 }
 
-SecondWriter::SecondWriter(const QString& file, const QString& sql) : SecondWriter(file, sql, "repeat", 10000) {
+SecondWriter::SecondWriter(const QString& file, const QString& sql) : SecondWriter(file, sql, 10000, false) {
     EXPECT_EQ(line(), "ready") << "the second writer never committed";
 }
 
-SecondWriter::~SecondWriter() {
-    if (pid_ > 0) Stop();
-}
+SecondWriter::~SecondWriter() { Stop(); }
 
 QString SecondWriter::line() {
-    std::string got;
-    char c = 0;
-    pollfd p{fd_, POLLIN, 0};
-    while (::poll(&p, 1, kAnswerMs) == 1 && ::read(fd_, &c, 1) == 1 && c != '\n') got += c;
-    return QString::fromStdString(got);
+    while (!p_->canReadLine() && p_->waitForReadyRead(kAnswerMs)) {}
+    return QString::fromUtf8(p_->readLine()).trimmed();
 }
 
 long SecondWriter::Stop() {
-    if (pid_ <= 0) return -1;
-    // A writer that has already ended reads nothing: no signal for that.
-    ::send(fd_, "x", 1, MSG_NOSIGNAL);
-    ::shutdown(fd_, SHUT_WR);
+    if (stopped_) return -1;
+    stopped_ = true;
+    if (!once_) p_->write("x");
+    p_->closeWriteChannel();
     bool ok = false;
     const long n = line().toLong(&ok);
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ADD_FAILURE() << "the second writer did not end";
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!p_->waitForFinished(kAnswerMs)) {
+        ADD_FAILURE() << "the second writer did not end";
+        p_->kill();
+        p_->waitForFinished();
     }
-    ::close(fd_);
-    pid_ = -1;
     return ok ? n : -1;
 }
 
 bool SecondWriter::Commits(const QString& file, const QString& sql, int waitMs) {
-    SecondWriter w(file, sql, "once", waitMs);
-    const QString answer = w.line();
-    EXPECT_TRUE(answer == "committed" || answer == "refused") << "the second writer said " << answer.toStdString();
-    w.Stop();
-    return answer == "committed";
+    return SecondWriter(file, sql, waitMs, true).Stop() == 1;
 }
 
 } // namespace testsupport

@@ -1,10 +1,12 @@
 #pragma once
 // Another program writing a data file through its own engine: this test
-// program started again (forked, then run anew in its writer mode), so it
+// program started anew (forked and run again in its writer mode), so it
 // shares no lock or file state with the process under test. Every wait on
 // it is bounded; a writer that does not answer in time fails the test.
+#include <memory>
 #include <QString>
-#include <sys/types.h>
+
+class QProcess;
 
 namespace testsupport {
 
@@ -18,16 +20,14 @@ public:
     // waiting for the file as a save does; returns once the first committed.
     SecondWriter(const QString& file, const QString& sql);
     ~SecondWriter();
-    SecondWriter(const SecondWriter&) = delete;
-    SecondWriter& operator=(const SecondWriter&) = delete;
     // Ends it; how many of its transactions committed (-1 when it failed).
     long Stop();
 
 private:
-    SecondWriter(const QString& file, const QString& sql, const char* mode, int waitMs);
+    SecondWriter(const QString& file, const QString& sql, int waitMs, bool once);
     QString line();   // its next line of output ("" when none in time)
-    pid_t pid_ = -1;
-    int fd_ = -1;   // its input and output
+    std::unique_ptr<QProcess> p_;
+    bool once_, stopped_ = false;
 };
 
 // Run first by a test program's main: when started as a second writer, does
