@@ -244,7 +244,7 @@ TEST(GlobalsMaintenance, CompactFailureNamesItsCause) {
         EXPECT_EQ(FileBytes(folder.dataFile()), original);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Vantrel.mdb"});
     }
-    if (!readOnlyRun) GTEST_SKIP() << "the disk-full case passed; the read-only cases need chattr +i, which needs root";
+    if (!readOnlyRun) GTEST_SKIP() << "the disk-full case passed; the read-only cases could not make the file refuse writes";
 }
 
 TEST(GlobalsMaintenance, CompactRefusesAMissingFileAndAnOpenOne) {
