@@ -213,6 +213,10 @@ void park(sqlite3* db, const FileId& opened, int flags, const QString& path, con
     FileId id;
     FileState state;
     if (idle) idle = fileStateOf(path, db, id, state) && id == opened;
+    // Asked to write a file it could only read (no write permission then):
+    // not kept, as the permission may be given meanwhile without the file
+    // changing.
+    if (idle && (flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1) idle = false;
     if (!idle) {
         closeHandle(db);
         return;
@@ -406,10 +410,8 @@ void Connection::openWith(const QString& path, int openFlags) {
         const bool writable = (openFlags & SQLITE_OPEN_READWRITE) != 0;
         if (writable) backToRollbackJournal(db);
         setUpHandle(db);
-        // The file as opened, now that the handle holds it open. A handle the
-        // engine opened read-only though writing was asked (the file's
-        // permissions said so then) would refuse every later save: never kept.
-        parkable_ = pooled && fileIdOf(path, id) && !(writable && sqlite3_db_readonly(db, "main") == 1);
+        // The file as opened, now that the handle holds it open.
+        parkable_ = pooled && fileIdOf(path, id);
     }
     db_ = db;
     dev_ = id.dev;
@@ -480,8 +482,7 @@ void Connection::OpenSpare(const QString& dataSource) {
         if (std::count_if(p.begin(), p.end(), [&](const Parked& h) { return h.id == id; }) >= 2) return;
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK ||
-        sqlite3_db_readonly(db, "main") == 1) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return;
     }
