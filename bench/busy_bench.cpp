@@ -121,8 +121,8 @@ void Saves(benchmark::State& state, bool withReader) {
 void BM_SavesAlone(benchmark::State& state) { Saves(state, false); }
 void BM_SavesBesideABalanceReader(benchmark::State& state) { Saves(state, true); }
 
-BENCHMARK(BM_SavesAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavesBesideABalanceReader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavesAlone)->MeasureProcessCPUTime()->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavesBesideABalanceReader)->MeasureProcessCPUTime()->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -262,18 +262,18 @@ void BM_CompactDatabase(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GetAllClients)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_GetAllInvoices)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ClientBals)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AllPayments)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LedgerEntriesAll)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_rsInventorySales)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ClientBal)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvoiceTotal)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerEndBal)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TotalSales)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveInvoiceAndLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompactDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetAllClients)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GetAllInvoices)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ClientBals)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AllPayments)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LedgerEntriesAll)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_rsInventorySales)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ClientBal)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceTotal)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerEndBal)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalSales)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveInvoiceAndLine)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactDatabase)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

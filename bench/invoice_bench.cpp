@@ -131,10 +131,10 @@ void BM_GetInvoiceTotal200Lines(benchmark::State& state) {
     state.counters["lines"] = d.ItemList.Rows() - 1;
 }
 
-BENCHMARK(BM_OpenInvoiceOf200Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_GetInvoiceTotal200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenInvoiceOf200Lines)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GetInvoiceTotal200Lines)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 // Last: every pick adds a line to the big invoice.
-BENCHMARK(BM_PickUpdatesTotal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PickUpdatesTotal)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

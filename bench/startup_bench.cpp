@@ -244,10 +244,10 @@ int runAsProgram(int argc, char** argv, const QString& folder) {
     return app.exec();
 }
 
-BENCHMARK(BM_StartUpToPaintedMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RefreshCustList)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_RealStartOnBusinessFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_InProcessStartOnBusinessFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpToPaintedMainWindow)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RefreshCustList)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RealStartOnBusinessFile)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InProcessStartOnBusinessFile)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

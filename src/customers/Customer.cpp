@@ -195,7 +195,15 @@ QString Customer::ClockText() {
 
 void Customer::Form_Load() {
     // Without the data file every step below would fail on its own; the
-    // program says once what is missing and how to make it, and ends.
+    // program says once what is missing and how to make it, and ends. A
+    // folder or pipe in its place is no file to make anew.
+    const QString notData = ado::Connection::NotADataFile(fso::ResolvePath(Globals::DataFilePath()));
+    if (!notData.isEmpty()) {
+        vb::MsgBox(notData, vb::vbOKOnly | vb::vbCritical);
+        refusedAtStart = true;
+        forms::Form::Unload(this);
+        return;
+    }
     if (!fso::FileExists(fso::ResolvePath(Globals::DataFilePath()))) {
         // The command on a line of its own, paths quoted, so it can be
         // copied and run as it stands; it names the newdb beside the program

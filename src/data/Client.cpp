@@ -1,6 +1,7 @@
 #include "data/Client.h"
 #include <algorithm>
 #include <iterator>
+#include <QCryptographicHash>
 #include "data/Globals.h"
 #include "data/Invoice.h"
 #include "vb/Conv.h"
@@ -98,11 +99,18 @@ const QString& splitClientBals() {
 
 // Whether a stored ClientBals is one this program made before: a form that
 // counted tomorrow's rows (every one compared with "<="), or, to the letter,
-// the form that nested each rounding level inside the next or the one that
-// stored each level.
+// the form that nested each rounding level inside the next, the ones that
+// stored each level (with the line sums inline or as a level of their own),
+// or the first that ran its levels as co-routines (known by the SHA-1 of
+// its text: it compared dates through their index).
 bool isFormerClientBals(const QString& stored) {
-    return stored.contains(QLatin1String("<= datetime('now','localtime','start of day','+1 day')")) ||
-           stored == Client::NestedClientBalsView() || stored == Client::MaterializedClientBalsView();
+    static const QByteArray digests[] = {"7cc427239198ae118ac5453ac5142a865f7b59b9",
+                                         "463e2a7fd4d60e89c8898c5a44ce5e8399a6daf7"};
+    if (stored.contains(QLatin1String("<= datetime('now','localtime','start of day','+1 day')")) ||
+        stored == Client::NestedClientBalsView() || stored == Client::MaterializedClientBalsView())
+        return true;
+    const QByteArray digest = QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return std::find(std::begin(digests), std::end(digests), digest) != std::end(digests);
 }
 
 } // namespace
@@ -310,9 +318,10 @@ bool Client::MendClientBalsView() {
     // Files made by an earlier version keep the view it made (one counting
     // tomorrow's rows, one working out each invoice's line sum dozens of
     // times, or one writing every invoice out level by level); it is replaced
-    // by the schema's in one transaction. A file that
-    // cannot be written now keeps it until a later read can; any other view
-    // of that name is left alone.
+    // by the schema's in one transaction. A file that cannot be written now
+    // keeps it until a later read can, but is read by the schema's statement
+    // all the same: a former view is never read. Any other view of that name
+    // is left alone.
     bool schemas = false;
     vb::IgnoreErrors([&] {
         auto r = Read(QStringLiteral("select sql from sqlite_master where type = 'view' and name = 'ClientBals'"));
@@ -320,11 +329,11 @@ bool Client::MendClientBalsView() {
         r->Close();
         schemas = !stored.isEmpty() && stored == schemaClientBals();
         if (schemas || !isFormerClientBals(stored) || schemaClientBals().isEmpty()) return;
+        schemas = true;
         ado::Transaction t(*cn);
         cn->Execute(QStringLiteral("DROP VIEW ClientBals"));
         cn->Execute(schemaClientBals());
         t.Commit();
-        schemas = true;
     });
     return schemas;
 }

@@ -113,7 +113,8 @@ private:
     void blank();
     void setValues(const Values& v);
     // Brings the ClientBals view of a file made by an earlier version up to
-    // the current one; true when the file's view is then the schema's.
+    // the current one; true when balances are read by the schema's statement
+    // (the file's view is the schema's, or one this program made before).
     bool MendClientBalsView();
     // Invoices dated after this count towards a balance.
     static inline const vb::Date kEarliestInvoice = vb::Date::fromYmd(1981, 1, 1);

@@ -3,6 +3,7 @@
 // the saved geometry.
 #include <functional>
 #include <vector>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -155,6 +156,24 @@ TEST_F(CustomerTest, FileNamesGivenToTheProgramAreToldToBeIgnored) {
                                ", and takes no file names: 'my books.mdb' 'it'\\''s.mdb' were not opened.");
     Customer::TellArgumentsIgnored({"my books.mdb", "it's.mdb"});
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// A folder or a pipe in the data file's place: told at once (nothing waits
+// for a pipe's writer), and left as it is.
+TEST_F(CustomerTest, AFolderOrPipeInPlaceOfTheDataFileIsToldAtOnce) {
+    const QString path = folder.dataFile();
+    for (const QString kind : {"folder", "pipe"}) {
+        QFile::remove(path);
+        QDir().rmdir(path);
+        ASSERT_TRUE(kind == "folder" ? QDir().mkdir(path) : ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        boxes.expect(vb::vbOK, path + " is not a data file (it is a " + kind + ").");
+        Form::get<Customer>().Show();
+        EXPECT_FALSE(Form::isLoaded<Customer>()) << kind.toStdString();
+        EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
+        EXPECT_TRUE(QFileInfo::exists(path));
+        testsupport::ResetWindowsAndState();
+    }
+    EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
 TEST_F(CustomerTest, AFileThatIsNotOursIsToldOnceAndTheProgramEndsWritingNothing) {

@@ -189,18 +189,7 @@ TEST(GlobalsMaintenance, CompactOfALinkedDataFileCompactsItsTarget) {
 }
 
 namespace {
-// chattr +i makes a file or folder refuse writes even to the superuser the
-// tests may run as; undone on every path.
-struct Immutable {
-    explicit Immutable(const QString& p) : path(p) {
-        ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~Immutable() {
-        if (ok) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    }
-    QString path;
-    bool ok = false;
-};
+using testsupport::Immutable;
 // Files this process writes may not grow past limit bytes (a full disk).
 struct FileSizeLimit {
     explicit FileSizeLimit(rlim_t limit) {
@@ -255,7 +244,7 @@ TEST(GlobalsMaintenance, CompactFailureNamesItsCause) {
         EXPECT_EQ(FileBytes(folder.dataFile()), original);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Vantrel.mdb"});
     }
-    if (!readOnlyRun) GTEST_SKIP() << "the disk-full case passed; the read-only cases need chattr +i, which needs root";
+    if (!readOnlyRun) GTEST_SKIP() << "the disk-full case passed; the read-only cases could not make the file refuse writes";
 }
 
 TEST(GlobalsMaintenance, CompactRefusesAMissingFileAndAnOpenOne) {

@@ -40,6 +40,20 @@ QStringList rowsOf(ado::Recordset& rs) {
     return out;
 }
 
+// Every ClientBals an earlier build wrote, from today's view: one counting
+// tomorrow's rows, the nested one, the ones storing each level (line sums
+// inline or a level of their own), and the one comparing dates by index.
+QStringList formerClientBals(const QString& view) {
+    return {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView(),
+            Client::MaterializedClientBalsView(),
+            QString(Client::MaterializedClientBalsView())
+                .remove(" Lines AS (\n  SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum),\n")
+                .replace("FROM tb_Invoice i LEFT JOIN Lines l ON l.InvoiceNum = i.InvoiceNum",
+                         "FROM tb_Invoice i\n  LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY "
+                         "InvoiceNum) l\n         ON l.InvoiceNum = i.InvoiceNum"),
+            QString(view).replace("+i.Date", "i.Date").replace("WHERE +Date", "WHERE Date")};
+}
+
 } // namespace
 
 TEST(Schema, RollbackJournalAndAnIndexOnEveryNumberPointedAt) {
@@ -112,27 +126,38 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
                           "(7001, 1004, '1900-01-01 00:00:00', 20), (7002, 1005, '%1', 2), (7003, 1002, '%2', 50),"
                           " (7004, 9999, '%1', 1)").arg(day(0), day(1)));
 
-    // Files of earlier versions, whose view counted tomorrow's rows, nested
-    // its rounding levels or stored them: the first read replaces it by the schema's.
+    // Files of earlier versions: the first read that can write replaces the
+    // view by the schema's; one that cannot (busy, Cancel) leaves it, and
+    // every read lists today's balances all the same.
     const QString view = f.scalar("select sql from sqlite_master where name = 'ClientBals'");
     const SplitReads split;
     Client c;
     c.InitAccess(f.path() + "\\Vantrel.mdb");
     c.OpenCn();
-    for (const QString& former : {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView(),
-                                  Client::MaterializedClientBalsView()}) {
+    for (const QString& former : formerClientBals(view)) {
+        ASSERT_NE(former, view);
         f.exec("drop view ClientBals; " + former);
-        auto rs = c.ClientBals();
-        ASSERT_TRUE(rs);
-        EXPECT_EQ(f.scalar("select sql from sqlite_master where name = 'ClientBals'"), view);
-        QStringList got;
-        for (; !rs->Eof(); rs->MoveNext())
-            got << QStringLiteral("%1 %2 %3").arg(vb::CLng(rs->Fields("CustNum").Value()))
-                       .arg(rs->Fields("FullName").Value().str())
-                       .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
-        // 1006 owes 0.0001, which shows as nothing owed.
-        EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10", "1009 ZED, z 7"}))
-            << former.toStdString();
+        for (const bool busy : {true, false}) {
+            std::unique_ptr<testsupport::OtherProgram> holder;
+            ScriptedMsgBox boxes;
+            if (busy) {
+                holder = std::make_unique<testsupport::OtherProgram>(f.dataFile());
+                holder->run("BEGIN IMMEDIATE;");
+                boxes.expect(vb::vbCancel, "The data file is busy in another copy of Vantrel. Try again?");
+            }
+            auto rs = c.ClientBals();
+            ASSERT_TRUE(rs);
+            holder.reset();
+            EXPECT_EQ(f.scalar("select sql from sqlite_master where name = 'ClientBals'"), busy ? former : view);
+            QStringList got;
+            for (; !rs->Eof(); rs->MoveNext())
+                got << QStringLiteral("%1 %2 %3").arg(vb::CLng(rs->Fields("CustNum").Value()))
+                           .arg(rs->Fields("FullName").Value().str())
+                           .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
+            // 1006 owes 0.0001, which shows as nothing owed.
+            EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10", "1009 ZED, z 7"}))
+                << former.toStdString();
+        }
     }
 
     // The view and the member agree client by client.
@@ -190,7 +215,8 @@ TEST(Schema, ClientBalsAgreesWithClientBalForEveryClient) {
     f.exec(sql + QStringLiteral("COMMIT;"));
 
     // The forms of earlier versions listed the same rows to the bit.
-    for (const QString& former : {Client::NestedClientBalsView(), Client::MaterializedClientBalsView()}) {
+    const QString view = f.scalar("select sql from sqlite_master where name = 'ClientBals'");
+    for (const QString& former : formerClientBals(view).mid(1)) {
         f.exec("DROP VIEW IF EXISTS Former; " + QString(former).replace("VIEW ClientBals", "VIEW Former"));
         EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM ClientBals)) + "
                            "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Former))"), "0");

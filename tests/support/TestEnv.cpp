@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QFile>
@@ -175,6 +177,22 @@ QString ProgramFolder::scalar(const QString& sql) const {
 
 SplitReads::SplitReads() { ado::Recordset::SetSplitting(0, 3); }
 SplitReads::~SplitReads() { ado::Recordset::SetSplitting(); }
+
+Immutable::Immutable(const QString& p) : path(p) {
+    struct stat st {};
+    if (::geteuid() != 0 && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        ok = ::chmod(QFile::encodeName(path).constData(), st.st_mode & 0555) == 0;
+        if (ok) mode = int(st.st_mode & 07777);
+        return;
+    }
+    ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+Immutable::~Immutable() {
+    if (!ok) return;
+    if (mode >= 0) ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+    else QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+}
 
 PinnedClock::PinnedClock(const QDateTime& now) {
     vb::setClock([now] { return now; });

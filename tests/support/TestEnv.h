@@ -98,6 +98,19 @@ private:
     int marks_ = 0;
 };
 
+// Makes a file or folder refuse writes for a scope, even to the superuser
+// the tests may run as (chattr +i then; the permission bits for anyone
+// else); ok says whether it could. Undone on every path.
+struct Immutable {
+    explicit Immutable(const QString& path);
+    ~Immutable();
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    QString path;
+    bool ok = false;
+    int mode = -1;   // the bits to put back, when they were changed
+};
+
 // Pins today and now for a scope.
 class PinnedClock {
 public:

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
+#include "support/SecondWriter.h"
 #include "support/TestEnv.h"
 
 int main(int argc, char** argv) {
+    if (const int status = testsupport::RunAsSecondWriter(argc, argv); status >= 0) return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // A run meant for a given C library locale fails at once when the

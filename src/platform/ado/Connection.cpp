@@ -69,36 +69,70 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
+// The file at path as the system describes it, without opening it: a
+// descriptor of our own closed here would give back every lock the engine
+// holds on the file for this process. Only a regular file is a data file.
+bool statOf(const QString& path, struct stat& st) {
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool fileIdOf(const QString& path, FileId& out) {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (!statOf(path, st)) return false;
     out = FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     return true;
 }
 
-// The file as a parked handle last knew it: size, modification time and the
-// header's change counter and page count. A file manager copying another file
-// over the data file keeps its name and inode; a handle reused then would go
-// on reading the pages it kept of the file as it was.
+// The file as a parked handle last knew it: size, permission bits,
+// modification and change times, and the header's change counter and page
+// count. A file manager copying another file over the data file keeps its
+// name and inode (and may set the modification time back); a handle reused
+// then would go on reading the pages it kept of the file as it was. A file
+// whose permissions changed would be written, or refused, as it was before.
 struct FileState {
-    long long size = -1, mtimeSec = -1, mtimeNsec = -1;
+    long long size = -1, mtimeSec = -1, mtimeNsec = -1, ctimeSec = -1, ctimeNsec = -1;
+    unsigned mode = 0;
     QByteArray header;
     bool operator==(const FileState&) const = default;
 };
 
-bool fileStateOf(const QString& path, FileId& id, FileState& out) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    char header[16] = {};
-    const bool ok = ::fstat(fd, &st) == 0 && ::pread(fd, header, sizeof header, 24) >= 0;
-    ::close(fd);
-    if (!ok) return false;
+void stateOf(const struct stat& st, FileId& id, FileState& out) {
     id = FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     out = FileState{static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                    static_cast<long long>(st.st_mtim.tv_nsec), QByteArray(header, sizeof header)};
+                    static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+                    static_cast<long long>(st.st_ctim.tv_nsec), static_cast<unsigned>(st.st_mode), {}};
+}
+
+// Bytes of the file db holds, read through the engine's own descriptor of
+// it (a file shorter than asked reads as zeros past its end).
+bool readFile(sqlite3* db, int offset, char* out, int len) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return false;
+    const int rc = f->pMethods->xRead(f, out, len, offset);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// The change counter, page count and free-list words of the header.
+QByteArray headerOf(sqlite3* db) {
+    char header[16] = {};
+    return readFile(db, 24, header, sizeof header) ? QByteArray(header, sizeof header) : QByteArray();
+}
+
+// The file at path, and its header as db reads it; false when path names
+// no regular file.
+bool fileStateOf(const QString& path, sqlite3* db, FileId& id, FileState& out) {
+    struct stat st;
+    if (!statOf(path, st)) return false;
+    stateOf(st, id, out);
+    out.header = headerOf(db);
     return true;
+}
+
+// The header's write and read versions say 2 for a file in write-ahead-log
+// mode, which any outside tool can switch a file to for good.
+bool inWalMode(sqlite3* db) {
+    char versions[2] = {};
+    return readFile(db, 18, versions, 2) && (versions[0] == 2 || versions[1] == 2);
 }
 
 // A handle whose file was renamed away, or reached through a link since
@@ -144,7 +178,7 @@ Pool& pool() {
 // One whose file changed in any way since it was parked is closed instead.
 // The one parked last is taken first: it holds the pages and statements of
 // the work just done, which the next piece most likely reads again.
-sqlite3* takeParked(const FileId& id, const FileState& state, int flags, const QString& path, QString& key) {
+sqlite3* takeParked(const FileId& id, FileState state, int flags, const QString& path, QString& key) {
     sqlite3* found = nullptr;
     std::vector<sqlite3*> stale;
     {
@@ -153,6 +187,7 @@ sqlite3* takeParked(const FileId& id, const FileState& state, int flags, const Q
         for (size_t i = p.size(); i-- > 0 && !found;) {
             const Parked& h = p[i];
             if (!(h.id == id && h.flags == flags)) continue;
+            state.header = headerOf(h.db);
             if (h.state == state && !hasMoved(h.db)) {
                 found = h.db;
                 if (h.path == path) key = h.key;
@@ -177,7 +212,7 @@ void park(sqlite3* db, const FileId& opened, int flags, const QString& path, con
     // replaced under its name meanwhile is not the file the handle holds.
     FileId id;
     FileState state;
-    if (idle) idle = fileStateOf(path, id, state) && id == opened;
+    if (idle) idle = fileStateOf(path, db, id, state) && id == opened;
     // Asked to write a file it could only read (no write permission then):
     // not kept, as the permission may be given meanwhile without the file
     // changing.
@@ -217,6 +252,15 @@ void valFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         break;
     }
     }
+}
+
+// Reads split over several handles each take the file's shared lock, which
+// keeps every save out only in the rollback journal the program's files use;
+// a file switched to the write-ahead log is put back when it is opened for
+// writing. Another handle of it open elsewhere keeps it as it is (and such a
+// file's reads are never split). Before the busy handler: nothing waits here.
+void backToRollbackJournal(sqlite3* db) {
+    if (inWalMode(db)) sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
 }
 
 void setUpHandle(sqlite3* db) {
@@ -328,11 +372,21 @@ void Connection::openWith(const QString& path, int openFlags) {
     const int flags = openFlags | SQLITE_OPEN_NOMUTEX;
     // A file being made is never one a parked handle holds.
     const bool pooled = !(openFlags & SQLITE_OPEN_CREATE);
+    openError_.reset();
+    // Opening a pipe would wait for a writer for ever, a folder says nothing
+    // useful: whatever is no regular file is refused before it is opened.
+    const QString notData = NotADataFile(path);
+    if (!notData.isEmpty()) {
+        lastFault_ = FileFault::NotADatabase;
+        openError_ = vb::RuntimeError::Refusal(vb::err::UnrecognizedFormat, notData);
+        throw *openError_;
+    }
     FileId id;
     FileState state;
     QString key;
-    openError_.reset();
-    sqlite3* db = pooled && fileStateOf(path, id, state) ? takeParked(id, state, flags, path, key) : nullptr;
+    struct stat st;
+    if (pooled && statOf(path, st)) stateOf(st, id, state);
+    sqlite3* db = id.ino ? takeParked(id, state, flags, path, key) : nullptr;
     if (db) {
         parkable_ = true;
     } else {
@@ -353,6 +407,8 @@ void Connection::openWith(const QString& path, int openFlags) {
                 openError_ = vb::RuntimeError(vb::err::SqlEngine, msg);
             throw *openError_;
         }
+        const bool writable = (openFlags & SQLITE_OPEN_READWRITE) != 0;
+        if (writable) backToRollbackJournal(db);
         setUpHandle(db);
         // The file as opened, now that the handle holds it open.
         parkable_ = pooled && fileIdOf(path, id);
@@ -419,8 +475,7 @@ void Connection::OpenSpare(const QString& dataSource) {
     const QString path = fso::ResolvePath(dataSource);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     FileId id;
-    FileState state;
-    if (!fileStateOf(path, id, state)) return;
+    if (!fileIdOf(path, id)) return;
     {
         std::lock_guard<std::mutex> lock(pool().mutex);
         const auto& p = pool().parked;
@@ -431,6 +486,7 @@ void Connection::OpenSpare(const QString& dataSource) {
         sqlite3_close_v2(db);
         return;
     }
+    backToRollbackJournal(db);
     // The schema read under a shared lock taken and given back at once; no
     // busy handler yet, so a file another program is writing is left alone.
     if (sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -492,6 +548,19 @@ FileFault Connection::LastFault() const {
     const FileFault f = ClassifyFailure(code, sqlite3_system_errno(db_));
     return (code & 0xff) == SQLITE_CANTOPEN ? cannotOpen(path_, f) : f;
 }
+
+QString Connection::NotADataFile(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    const char* kind = S_ISDIR(st.st_mode)                           ? "a folder"
+                       : S_ISFIFO(st.st_mode)                        ? "a pipe"
+                       : S_ISSOCK(st.st_mode)                        ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                     : "no file";
+    return path + QStringLiteral(" is not a data file (it is ") + QLatin1String(kind) + QStringLiteral(").");
+}
+
+bool Connection::InWalMode() const { return inWalMode(Handle()); }
 
 bool Connection::IsReadOnly() const { return sqlite3_db_readonly(Handle(), "main") == 1; }
 

@@ -64,6 +64,14 @@ public:
 
     // The connection writes nothing (the file or its folder refuses it).
     bool IsReadOnly() const;
+    // The file is in write-ahead-log mode (put back to the rollback journal
+    // when a handle opens it for writing alone).
+    bool InWalMode() const;
+
+    // "<path> is not a data file (it is a folder)." for a path that names a
+    // folder, pipe, socket or device; "" for a regular or missing file.
+    // Told from the file system's entry alone, never by opening it.
+    static QString NotADataFile(const QString& path);
 
     // What the last failure on this connection (or of its last open) was.
     FileFault LastFault() const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <sched.h>
 #include <sqlite3.h>
 #include <QFileInfo>
 #include <QStringList>
@@ -840,12 +841,21 @@ Splitting& splitting() {
     return s;
 }
 
+// The processors this process may run on (one under "taskset -c 0", however
+// many the machine has): parts beyond them only take turns on one.
+int usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
+
 // How many parts a read of the file at path is split into.
 int partsFor(const QString& path) {
     const Splitting& s = splitting();
     if (QFileInfo(path).size() < s.minimumBytes) return 1;
     if (s.parts > 0) return s.parts;
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return std::clamp(usableCpus(), 1, 4);
 }
 
 // One part of a split read: the keys from..to of the statement, read on a
@@ -950,8 +960,10 @@ void Recordset::OpenSplit(const QString& sqliteSql, const QString& span, const C
     if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE)
         sqlite::Statement(db, QByteArray("SELECT 1 FROM sqlite_schema LIMIT 1"), sqlite::Statement::Cached{}).runToEnd();
     const QByteArray sql = sqliteSql.toUtf8();
-    // What this connection has written and not committed, no other handle sees.
-    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) parts = 1;
+    // What this connection has written and not committed, no other handle
+    // sees; in a write-ahead log, each helper would read the file as it
+    // stands when it starts, whatever lock this one holds.
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE || (parts > 1 && cn->InWalMode())) parts = 1;
 
     // Handles of the same file for the other parts; each goes back to the
     // pool, with its busy handler, once every statement on it is finished.

@@ -166,6 +166,14 @@ void RaiseEngine(sqlite3* db, int rc, bool preparing) {
             throw vb::RuntimeError::Refusal(vb::err::CouldNotFindFile, fi.fileName() + QStringLiteral(" was not found in ") +
                                                                            fi.absolutePath() + QLatin1Char('.'));
     }
+    // A file (or folder) the system lets this user read but not write: said
+    // with its name and what to do, in place of the engine's words.
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    if (db && (code == SQLITE_READONLY || code == SQLITE_READONLY_DIRECTORY)) {
+        const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+        throw vb::RuntimeError::Refusal(3051, file + QStringLiteral(" is read-only, so nothing was saved. Allow writing "
+                                                                    "to the file and its folder, then try again."));
+    }
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (msg.isEmpty() || msg == QLatin1String("not an error")) msg = QString::fromUtf8(sqlite3_errstr(rc));
     // A plain SQLITE_ERROR while preparing is the statement's own fault; a file

@@ -139,8 +139,12 @@ void putInPlace(const QString& temp, const QString& to, const QString& keepJourn
 }
 
 // Copies the bytes of a file no engine can read (nothing can be holding it
-// as a database) to keep, through a flushed temporary file.
+// as a database) to keep, through a flushed temporary file. Its own
+// descriptor of live, closed here, would give back the locks of any handle
+// of this process on that file: none may be left, kept for reuse or not.
 void keepBytes(const QString& live, const QString& keep) {
+    Connection::EmptyPool();
+    if (Connection::IsFileOpen(live)) throw vb::FileError(vb::err::FileInUse, live);
     const QString temp = keep + QStringLiteral(".copying");
     removeQuietly(temp);
     const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -9,6 +9,7 @@
 #include "ado/Recordset.h"
 #include "controls/FlexGrid.h"
 #include "data/GridFill.h"
+#include "support/SecondWriter.h"
 #include "support/TestEnv.h"
 #include "vb/Conv.h"
 #include "vb/MsgBox.h"
@@ -321,6 +322,74 @@ TEST_F(RecordsetTest, ReadSnapshotHoldsItsReadsUntilAWriteOrItsEnd) {
     EXPECT_TRUE(othersCanWrite());
     reader->Close();
     writer->Close();
+}
+
+// Other connections of the file opened, parked, reopened and closed, and a
+// spare handle opened, leave every lock this program holds on it: while a
+// save or a snapshot is under way another program still cannot commit.
+TEST_F(RecordsetTest, OtherHandlesOfTheFileLeaveEveryLockWhereItIs) {
+    const QString file = folder.dataFile();
+    const QString save = "update tb_Inventory set instock = instock + 1 where ItemNum = 1";
+    auto holder = openOn(file);
+    auto others = [&] {
+        auto other = openOn(file);
+        list(other, "select count(*) from tb_Inventory");
+        other->Close();
+        other->Open();
+        list(other, "select count(*) from tb_Inventory");
+        other->Close();
+        ado::Connection::OpenSpare(file);
+        ado::Connection::EmptyPool();
+        ado::Connection::OpenSpare(file);
+    };
+    {
+        ado::Transaction t(*holder);
+        holder->Execute(save);
+        others();
+        EXPECT_FALSE(testsupport::SecondWriter::Commits(file, save)) << "during a save";
+        t.Commit();
+    }
+    {
+        const ado::ReadSnapshot snapshot;
+        list(holder, "select count(*) from tb_Inventory");
+        others();
+        EXPECT_FALSE(testsupport::SecondWriter::Commits(file, save)) << "during a snapshot";
+    }
+    EXPECT_TRUE(testsupport::SecondWriter::Commits(file, save));
+    EXPECT_EQ(folder.scalar("select instock from tb_Inventory where ItemNum = 1"), "12");
+    holder->Close();
+}
+
+// A file that refuses writes: a save says so with its name and what to do;
+// the handle opened read-only then is not the one written through once the
+// file can be written again, nor is a read-write handle kept from before
+// reused once it cannot.
+TEST_F(RecordsetTest, KeptHandlesFollowTheFilesPermissions) {
+    const QString file = folder.dataFile();
+    const QString save = "update tb_Inventory set instock = instock + 1 where ItemNum = 1";
+    auto cn = openOn(file);
+    cn->Execute(save);
+    cn->Close();
+    {
+        const testsupport::Immutable frozen(file);
+        ASSERT_TRUE(frozen.ok);
+        cn->Open();
+        EXPECT_TRUE(cn->IsReadOnly());
+        QString told;
+        try {
+            cn->Execute(save);
+        } catch (const vb::RuntimeError& e) {
+            told = e.Description();
+        }
+        EXPECT_EQ(told, file + " is read-only, so nothing was saved. Allow writing to the file and its folder, "
+                               "then try again.");
+        cn->Close();
+    }
+    cn->Open();
+    EXPECT_FALSE(cn->IsReadOnly());
+    cn->Execute(save);
+    cn->Close();
+    EXPECT_EQ(folder.scalar("select instock from tb_Inventory where ItemNum = 1"), "12");
 }
 
 // ---- Snapshot ----
@@ -658,6 +727,34 @@ TEST_F(RecordsetTest, SplitReadsGiveTheRowsOfOneStatement) {
     EXPECT_EQ(held.RecordCount(), 7);
     cn->Close();   // and no helper is left holding the file
     EXPECT_FALSE(ado::Connection::IsFileOpen(folder.dataFile()));
+}
+
+// A split read is one state of the file while another program moves an
+// amount from its lowest key to its highest, commit after commit.
+TEST_F(RecordsetTest, SplitReadsSeeOneStateWhileAnotherProgramWrites) {
+    folder.exec("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                "INSERT INTO tb_Inventory (ItemNum, CatNum, Description, instock) SELECT i, 10, 'x', 100 FROM n");
+    const QString total = folder.scalar("select sum(instock) from tb_Inventory");
+    const testsupport::SplitReads split;
+    // A read waits for each commit as long as a loaded machine takes to make it.
+    ado::Connection::SetBusyPatience(10000);
+    auto cn = openOn(folder.dataFile());
+    testsupport::SecondWriter writer(folder.dataFile(),
+                                     "update tb_Inventory set instock = instock - 7 where ItemNum = 1;"
+                                     "update tb_Inventory set instock = instock + 7 where ItemNum = 400");
+    QStringList totals;
+    for (int i = 0; i < 50; ++i) {
+        Recordset rs;
+        rs.OpenSplit("SELECT ItemNum, IFNULL(instock, 0) FROM tb_Inventory WHERE ItemNum BETWEEN ?1 AND ?2",
+                     "SELECT min(ItemNum), max(ItemNum) FROM tb_Inventory", cn);
+        double sum = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) sum += vb::CDbl(rs.Fields(1).Value());
+        if (!totals.contains(QString::number(sum))) totals << QString::number(sum);
+    }
+    EXPECT_GT(writer.Stop(), 1);
+    cn->Close();
+    testsupport::GlobalEnv().SetUp();
+    EXPECT_EQ(totals.join(QLatin1Char(' ')), total) << "one total in fifty reads";
 }
 
 TEST(RecordsetMemory, BuildsConvertsAndCounts) {
