@@ -102,7 +102,8 @@ const QString& splitClientBals() {
 // stored each level.
 bool isFormerClientBals(const QString& stored) {
     return stored.contains(QLatin1String("<= datetime('now','localtime','start of day','+1 day')")) ||
-           stored == Client::NestedClientBalsView() || stored == Client::MaterializedClientBalsView();
+           stored == Client::NestedClientBalsView() || stored == Client::MaterializedClientBalsView() ||
+           stored == Client::FourPlaceClientBalsView();
 }
 
 } // namespace
@@ -284,6 +285,49 @@ WITH
   SELECT CustNum, Fullname,
          (CAST(V AS INTEGER) + CASE WHEN abs(V - CAST(V AS INTEGER)) > 0.5 THEN (CASE WHEN V < 0 THEN -1 ELSE 1 END) WHEN abs(V - CAST(V AS INTEGER)) = 0.5 THEN CAST(V AS INTEGER) % 2 ELSE 0 END) AS B
   FROM Owed)
+SELECT CustNum, Fullname, B / 10000.0 AS Balance FROM Shown
+WHERE B >= 50)SQL");
+    return view;
+}
+
+const QString& Client::FourPlaceClientBalsView() {
+    static const QString view = QStringLiteral(R"SQL(CREATE VIEW ClientBals AS
+WITH
+ Inv AS (
+  SELECT i.CustNum AS CustNum, IFNULL(i.discount,0) AS D,
+         IFNULL(sum(t.Amount),0) * 10000.0 AS Lv, IFNULL(i.shippingcharge,0) * 10000.0 AS Sv,
+         IFNULL(i.interest,0) * 10000.0 AS Iv, IFNULL(i.tax,0) * 10000.0 AS Xv
+  FROM tb_Invoice i LEFT JOIN tb_trans t ON t.InvoiceNum = i.InvoiceNum
+  WHERE +i.Date > '1981-01-01 00:00:00'
+    AND +i.Date < datetime('now','localtime','start of day','+1 day')
+  GROUP BY i.InvoiceNum LIMIT -1 OFFSET 0),
+ Rounded AS (
+  SELECT CustNum, D,
+         (CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS L,
+         (CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS S,
+         (CAST(Iv AS INTEGER) + CASE WHEN abs(Iv - CAST(Iv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Iv - CAST(Iv AS INTEGER)) > 0.5 THEN (CASE WHEN Iv < 0 THEN -1 ELSE 1 END) WHEN abs(Iv - CAST(Iv AS INTEGER)) = 0.5 THEN CAST(Iv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS I,
+         (CAST(Xv AS INTEGER) + CASE WHEN abs(Xv - CAST(Xv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Xv - CAST(Xv AS INTEGER)) > 0.5 THEN (CASE WHEN Xv < 0 THEN -1 ELSE 1 END) WHEN abs(Xv - CAST(Xv AS INTEGER)) = 0.5 THEN CAST(Xv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS X
+  FROM Inv LIMIT -1 OFFSET 0),
+ Totals AS (
+  SELECT CustNum, (((L - L * (D / 100.0)) + S) + I + X) * 10000.0 AS T FROM Rounded LIMIT -1 OFFSET 0),
+ Sales AS (
+  SELECT CustNum, sum((CAST(T AS INTEGER) + CASE WHEN abs(T - CAST(T AS INTEGER)) < 0.5 THEN 0 WHEN abs(T - CAST(T AS INTEGER)) > 0.5 THEN (CASE WHEN T < 0 THEN -1 ELSE 1 END) WHEN abs(T - CAST(T AS INTEGER)) = 0.5 THEN CAST(T AS INTEGER) % 2 ELSE 0 END)) AS Sales
+  FROM Totals GROUP BY CustNum),
+ Paid AS (
+  SELECT CustNum, sum(Amount) AS Paid FROM tb_Receive
+  WHERE +Date < datetime('now','localtime','start of day','+1 day')
+  GROUP BY CustNum),
+ Owed AS (
+  SELECT c.CustNum AS CustNum,
+   (IFNULL(c.Lname,'') || ', ' || IFNULL(c.Fname,'')) COLLATE NOCASE AS Fullname,
+   (IFNULL(s.Sales,0) / 10000.0 - IFNULL(p.Paid,0)) * 10000.0 AS V
+  FROM tb_Client c
+  LEFT JOIN Sales s ON s.CustNum = c.CustNum
+  LEFT JOIN Paid p ON p.CustNum = c.CustNum LIMIT -1 OFFSET 0),
+ Shown AS (
+  SELECT CustNum, Fullname,
+         (CAST(V AS INTEGER) + CASE WHEN abs(V - CAST(V AS INTEGER)) < 0.5 THEN 0 WHEN abs(V - CAST(V AS INTEGER)) > 0.5 THEN (CASE WHEN V < 0 THEN -1 ELSE 1 END) WHEN abs(V - CAST(V AS INTEGER)) = 0.5 THEN CAST(V AS INTEGER) % 2 ELSE 0 END) AS B
+  FROM Owed LIMIT -1 OFFSET 0)
 SELECT CustNum, Fullname, B / 10000.0 AS Balance FROM Shown
 WHERE B >= 50)SQL");
     return view;

@@ -120,7 +120,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
     c.InitAccess(f.path() + "\\Vantrel.mdb");
     c.OpenCn();
     for (const QString& former : {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView(),
-                                  Client::MaterializedClientBalsView()}) {
+                                  Client::MaterializedClientBalsView(), Client::FourPlaceClientBalsView()}) {
         f.exec("drop view ClientBals; " + former);
         auto rs = c.ClientBals();
         ASSERT_TRUE(rs);
@@ -130,7 +130,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
             got << QStringLiteral("%1 %2 %3").arg(vb::CLng(rs->Fields("CustNum").Value()))
                        .arg(rs->Fields("FullName").Value().str())
                        .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
-        // 1006 owes 0.0001, which shows as nothing owed.
+        // 1006 is charged 0.0001, which the invoice shows as nothing.
         EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10", "1009 ZED, z 7"}))
             << former.toStdString();
     }
@@ -140,7 +140,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
     Globals::SharedInvoice->InitAccess(f.path() + "\\Vantrel.mdb");
     for (int n : {1001, 1002, 1003, 1004, 1006})
         EXPECT_EQ(c.ClientBal(n, vb::Date()).toInvariantString(),
-                  (QStringList{"10", "56", "5", "0", "0.0001"})[n == 1006 ? 4 : n - 1001]) << n;
+                  (QStringList{"10", "56", "5", "0", "0"})[n == 1006 ? 4 : n - 1001]) << n;
     Globals::SharedInvoice.reset();
     c.CloseCn();
 }
@@ -189,11 +189,12 @@ TEST(Schema, ClientBalsAgreesWithClientBalForEveryClient) {
     }
     f.exec(sql + QStringLiteral("COMMIT;"));
 
-    // The forms of earlier versions listed the same rows to the bit.
+    // The forms of earlier versions listed the same rows as each other to the bit.
+    f.exec("CREATE VIEW FourPlaces" + Client::FourPlaceClientBalsView().mid(QStringLiteral("CREATE VIEW ClientBals").size()));
     for (const QString& former : {Client::NestedClientBalsView(), Client::MaterializedClientBalsView()}) {
         f.exec("DROP VIEW IF EXISTS Former; " + QString(former).replace("VIEW ClientBals", "VIEW Former"));
-        EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM ClientBals)) + "
-                           "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Former))"), "0");
+        EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM FourPlaces)) + "
+                           "(SELECT count(*) FROM (SELECT * FROM FourPlaces EXCEPT SELECT * FROM Former))"), "0");
     }
     // Read in parts at once, the list is the view's as one statement reads it.
     auto plain = std::make_shared<ado::Connection>();
