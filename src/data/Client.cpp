@@ -291,17 +291,14 @@ WHERE B >= 50)SQL");
 }
 
 const QString& Client::FourPlaceClientBalsView() {
-    static const QString view = QStringLiteral(R"SQL(CREATE VIEW ClientBals AS
-WITH
- Inv AS (
-  SELECT i.CustNum AS CustNum, IFNULL(i.discount,0) AS D,
-         IFNULL(sum(t.Amount),0) * 10000.0 AS Lv, IFNULL(i.shippingcharge,0) * 10000.0 AS Sv,
-         IFNULL(i.interest,0) * 10000.0 AS Iv, IFNULL(i.tax,0) * 10000.0 AS Xv
-  FROM tb_Invoice i LEFT JOIN tb_trans t ON t.InvoiceNum = i.InvoiceNum
-  WHERE +i.Date > '1981-01-01 00:00:00'
-    AND +i.Date < datetime('now','localtime','start of day','+1 day')
-  GROUP BY i.InvoiceNum LIMIT -1 OFFSET 0),
- Rounded AS (
+    // The schema's form with the levels that totalled each invoice to four
+    // places in place of those working in cents; the levels around them are
+    // as that form had them.
+    static const QString view = [] {
+        QString v = schemaClientBals();
+        const qsizetype from = v.indexOf(QLatin1String(" Rounded AS (")), to = v.indexOf(QLatin1String(" Paid AS ("));
+        if (from < 0 || to < from) return QString();
+        return v.replace(from, to - from, QStringLiteral(R"SQL( Rounded AS (
   SELECT CustNum, D,
          (CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS L,
          (CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS S,
@@ -313,23 +310,8 @@ WITH
  Sales AS (
   SELECT CustNum, sum((CAST(T AS INTEGER) + CASE WHEN abs(T - CAST(T AS INTEGER)) < 0.5 THEN 0 WHEN abs(T - CAST(T AS INTEGER)) > 0.5 THEN (CASE WHEN T < 0 THEN -1 ELSE 1 END) WHEN abs(T - CAST(T AS INTEGER)) = 0.5 THEN CAST(T AS INTEGER) % 2 ELSE 0 END)) AS Sales
   FROM Totals GROUP BY CustNum),
- Paid AS (
-  SELECT CustNum, sum(Amount) AS Paid FROM tb_Receive
-  WHERE +Date < datetime('now','localtime','start of day','+1 day')
-  GROUP BY CustNum),
- Owed AS (
-  SELECT c.CustNum AS CustNum,
-   (IFNULL(c.Lname,'') || ', ' || IFNULL(c.Fname,'')) COLLATE NOCASE AS Fullname,
-   (IFNULL(s.Sales,0) / 10000.0 - IFNULL(p.Paid,0)) * 10000.0 AS V
-  FROM tb_Client c
-  LEFT JOIN Sales s ON s.CustNum = c.CustNum
-  LEFT JOIN Paid p ON p.CustNum = c.CustNum LIMIT -1 OFFSET 0),
- Shown AS (
-  SELECT CustNum, Fullname,
-         (CAST(V AS INTEGER) + CASE WHEN abs(V - CAST(V AS INTEGER)) < 0.5 THEN 0 WHEN abs(V - CAST(V AS INTEGER)) > 0.5 THEN (CASE WHEN V < 0 THEN -1 ELSE 1 END) WHEN abs(V - CAST(V AS INTEGER)) = 0.5 THEN CAST(V AS INTEGER) % 2 ELSE 0 END) AS B
-  FROM Owed LIMIT -1 OFFSET 0)
-SELECT CustNum, Fullname, B / 10000.0 AS Balance FROM Shown
-WHERE B >= 50)SQL");
+)SQL"));
+    }();
     return view;
 }
 
