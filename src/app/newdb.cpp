@@ -1,7 +1,11 @@
 // newdb PATH: makes a new, empty Vantrel data file. Never overwrites one.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "SchemaText.h"
 
 int main(int argc, char** argv) {
@@ -16,15 +20,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     struct stat st;
-    if (stat(path, &st) == 0) {
-        std::fprintf(stderr, "newdb: %s already exists; not overwritten\n", path);
+    // Made here, empty and owner-only (the books hold card numbers), and never
+    // over a file that appeared meanwhile; the engine gives its journal the same bits.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) std::fprintf(stderr, "newdb: %s already exists; not overwritten\n", path);
+        else std::fprintf(stderr, "newdb: cannot create %s: %s\n", path, std::strerror(errno));
         return 1;
     }
+    close(fd);
     sqlite3* db = nullptr;
-    // EXCLUSIVE-style create: fails rather than touch a file that appeared meanwhile.
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "newdb: cannot create %s: %s\n", path, db ? sqlite3_errmsg(db) : "out of memory");
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "newdb: cannot open %s: %s\n", path, db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
+        std::remove(path);
         return 1;
     }
     char* msg = nullptr;

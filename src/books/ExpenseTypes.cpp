@@ -34,16 +34,16 @@ QString ExpenseTypes::CategoryList(const ado::RecordsetPtr& types) {
 }
 
 // The register's category list is renewed however this window closes, so
-// its next category choice offers the types as now stored. After a rename
-// its rows are read again: they show the entries' former category, which a
-// save of the row would write back (not over an edit it still holds).
+// its next category choice offers the types as now stored.
 void ExpenseTypes::Form_Unload() {
     TypeListEditor::Form_Unload();
-    vb::Trap(label("btnExit_Click"), [&] {
-        SetRegisterCategories(CategoryList(Globals::rsExpTypes));
-        if (RecordsRenamed && !Globals::RowChanged && forms::Form::isLoaded<GL>())
-            forms::Form::get<GL>().SetPayments();
-    });
+    vb::Trap(label("btnExit_Click"), [&] { SetRegisterCategories(CategoryList(Globals::rsExpTypes)); });
+}
+
+// The register's rows show the entries' former category, which a save of a
+// row would write back: they follow the rename at once.
+void ExpenseTypes::TypeRenamed(const QString& from, const QString& to) {
+    if (forms::Form::isLoaded<GL>()) forms::Form::get<GL>().FollowRename(GL::colCategory, from, to);
 }
 
 // An open register takes the list into its category column; a register

@@ -24,4 +24,7 @@ public:
 
     // Puts the list into the category column of the register's grid.
     void SetRegisterCategories(const QString& list);
+
+protected:
+    void TypeRenamed(const QString& from, const QString& to) override;
 };

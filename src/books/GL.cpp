@@ -1,6 +1,7 @@
 #include "books/GL.h"
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <QFontMetrics>
 #include <QScopedValueRollback>
 #include <QStringList>
@@ -171,8 +172,7 @@ void GL::Form_Load() {
     vb::Trap(label("Form_Load"), [&] {
         Globals::rsLedger = std::make_shared<ado::Recordset>();
         Globals::rsVendors = std::make_shared<ado::Recordset>();
-        Globals::PrintFilterField = QStringLiteral("All");
-        Globals::PrintFilterValue = QStringLiteral("ALL");
+        printField_ = QStringLiteral("All");
         const Globals::WindowGeometry g = Globals::ReadWindowGeometry(kSection, Globals::IniPath, 3, 9400, 6000);
         Move(int(g.Left), int(g.Top), int(g.Width), int(g.Height));
         SetPayments();
@@ -299,6 +299,9 @@ void GL::Reload() {
     QStringList pending;
     if (rows_.ChangedHere() && OldRow >= 1 && OldRow < g.Rows())
         for (int c = 0; c < g.Cols(); ++c) pending << g.TextMatrix(OldRow, c);
+    // Names compare as the data file compares them, ignoring case.
+    for (const Rename& n : std::exchange(renames_, {}))
+        if (n.col < pending.size() && pending[n.col].compare(n.from, Qt::CaseInsensitive) == 0) pending[n.col] = n.to;
     const bool pendingIsCurrent = OldRow == row;
     SetPayments();
 
@@ -322,6 +325,11 @@ void GL::Reload() {
     }
     SetOldRowStatus();
     SetNewRowStatus();
+}
+
+void GL::FollowRename(int col, const QString& from, const QString& to) {
+    renames_.push_back({col, from, to});
+    QueueReload();
 }
 
 int GL::RestorePending(const QStringList& cells) {
@@ -405,12 +413,29 @@ void GL::Form_Terminate() {
 
 void GL::btnPaymentCategories_Click() { forms::Form::get<ExpenseTypes>().Show(true, this); }
 
-void GL::btnPrint_Click() { ShowRegisterReport(); }
+void GL::btnPrint_Click() {
+    // For the entry the cursor is on: its vendor or category, by the column
+    // last entered; a row without one (the blank row) prints every entry.
+    const controls::FlexGrid& g = PaymentList;
+    const int r = g.Row();
+    QString field = printField_, value = QStringLiteral("ALL");
+    if (field == QLatin1String("Vendor") || field == QLatin1String("Category")) {
+        const int c = field == QLatin1String("Vendor") ? colVendor : colCategory;
+        value = r >= 1 && r < g.Rows() ? g.TextMatrix(r, c) : QString();
+        if (value.isEmpty()) {
+            field = QStringLiteral("All");
+            value = QStringLiteral("ALL");
+        }
+    }
+    Globals::PrintFilterField = field;
+    Globals::PrintFilterValue = value;
+    ShowRegisterReport();
+}
 
 void GL::ShowRegisterReport() {
     // Modeless and without owner; it reads PrintFilterField and
-    // PrintFilterValue as the grid left them. An open report is laid out
-    // anew for them.
+    // PrintFilterValue as the print button hands them over. An open report
+    // is laid out anew for them.
     forms::Form::unload<PrtRegistry>();
     forms::Form::get<PrtRegistry>().Show();
 }
@@ -484,18 +509,9 @@ void GL::PaymentList_EnterCell() {
         const controls::FlexGrid& g = PaymentList;
         if (g.Row() < 1) return;
         switch (g.Col()) {
-        case colVendor:
-            Globals::PrintFilterField = QStringLiteral("Vendor");
-            Globals::PrintFilterValue = g.Text();
-            break;
-        case colCategory:
-            Globals::PrintFilterField = QStringLiteral("Category");
-            Globals::PrintFilterValue = g.Text();
-            break;
-        case colDeposit:
-            Globals::PrintFilterField = QStringLiteral("Deposit");
-            Globals::PrintFilterValue = QStringLiteral("ALL");
-            break;
+        case colVendor: printField_ = QStringLiteral("Vendor"); break;
+        case colCategory: printField_ = QStringLiteral("Category"); break;
+        case colDeposit: printField_ = QStringLiteral("Deposit"); break;
         default:
             break;
         }
@@ -531,6 +547,7 @@ void GL::PaymentList_LostFocus() {
 void GL::PaymentList_RowColChange() {
     vb::Trap(label("PaymentList_RowColChange"), [&] {
         controls::FlexGrid& g = PaymentList;
+        PaymentDate::CallerRowChanged(g);
         // The first move on the row the grid opened on enters that row too,
         // so a later move within it is not taken for leaving it.
         if (g.Row() != OldRow || NewRow < 1) NewRow = g.Row();

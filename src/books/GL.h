@@ -5,8 +5,8 @@
 // written through the shared Vendor when the cursor leaves it; the balances
 // from that row down and both labels then follow.
 //
-// The cell the user stands on sets the register report's filter (a vendor,
-// a category or the deposits).
+// The cell the user stands on chooses the register report's filter (the
+// entry's vendor or category, or the deposits).
 #include <cstdint>
 #include <vector>
 #include <QString>
@@ -65,6 +65,11 @@ public:
     // stays above the blank row; an entry deleted meanwhile goes, and the
     // user is told).
     void Reload();
+    // A name the entries hold was renamed elsewhere (a vendor in column
+    // colVendor, an expense type in colCategory) and the entries with it:
+    // they are read again, and a row with edits not saved yet takes the new
+    // name where it holds the former one, keeping the user's other edits.
+    void FollowRename(int col, const QString& from, const QString& to);
 
     // ---- Buttons ----
     void btnNew_Click();
@@ -127,6 +132,14 @@ private:
     RecordEvents::Subscription watch_;
     bool ownWrite_ = false;   // this window's own save or delete is being told
     bool reloadQueued_ = false;
+    struct Rename {
+        int col;
+        QString from, to;
+    };
+    std::vector<Rename> renames_;   // for the pending row, at the next Reload
     bool savedNow_ = false;   // the last SaveRecord wrote an entry
     int lastCol_ = 0;         // the column the cursor last left
+    // What the register report lists, by the cell last entered: "Vendor" or
+    // "Category" (of the current entry), "Deposit" or "All".
+    QString printField_ = QStringLiteral("All");
 };

@@ -19,7 +19,7 @@ PaymentCategories::PaymentCategories()
 void PaymentCategories::Form_Unload() {
     TypeListEditor::Form_Unload();
     vb::Trap(label("Form_Unload"), [&] {
-        if (RecordsRenamed && !Globals::RowChanged && forms::Form::isLoaded<Receipts>())
+        if (RecordsRenamed && forms::Form::isLoaded<Receipts>() && !forms::Form::get<Receipts>().rows().ChangedHere())
             forms::Form::get<Receipts>().SetPayments();
     });
 }

@@ -35,9 +35,15 @@ TypeListEditor::TypeListEditor(Texts texts, TypeTable table)
 
     list_.WriteRow = [this](int row, const QString& stored) {
         const QString text = PaymentList.TextMatrix(row, 1);
-        const bool ok = SaveTypeText(table_, stored, text,
-                                     [this, row](const QString& t) { return list_.otherRowStores(row, t); });
-        if (ok && !stored.isEmpty() && stored != text) RecordsRenamed = true;
+        auto otherRowStores = [this, row](const QString& t) { return list_.otherRowStores(row, t); };
+        // The records follow only a replaced type; while another row still
+        // shows the former text, the edit adds a type.
+        const bool renames = !stored.isEmpty() && stored != text && !otherRowStores(stored);
+        const bool ok = SaveTypeText(table_, stored, text, otherRowStores);
+        if (ok && renames) {
+            RecordsRenamed = true;
+            TypeRenamed(stored, text);
+        }
         return ok;
     };
     list_.Listed = [this](const QString& key) { return books::Listed(table_.List, key); };

@@ -58,6 +58,8 @@ public:
 
 protected:
     TypeListEditor(Texts texts, TypeTable table);
+    // A stored type was renamed, and the records using it with it.
+    virtual void TypeRenamed(const QString& from, const QString& to) { Q_UNUSED(from); Q_UNUSED(to); }
     QString label(const char* proc) const;
     QString DeleteQuestion(const QString& type);
 

@@ -132,6 +132,7 @@ void Vendors::GetVendorDetails(const QString& Company) {
         Vendor& v = *vendor;
         const ConnectionScope opened = v.OpenScope();
         vendorStored_ = v.GetVendor(Company);
+        storedCompany_ = vendorStored_ ? v.Company : QString();
         lblVendorNum.setCaption(QString::number(v.VendorNum));
         txtCompany.setText(v.Company);
         txtAddress.setText(v.Address1);
@@ -195,6 +196,11 @@ bool Vendors::SaveVendor() {
                 v.Discount = DiscountFromText(txtDiscount.Text());
                 v.Notes = txtNotes.Text();
                 stored = v.SaveVendorAccess(vendorStored_ ? v.VendorNum : 0);
+                // The register follows a rename before anything else runs
+                // (the notice below waits in an event loop).
+                if (stored && vendorStored_ && storedCompany_ != v.Company && forms::Form::isLoaded<GL>())
+                    forms::Form::get<GL>().FollowRename(GL::colVendor, storedCompany_, v.Company);
+                if (stored) storedCompany_ = v.Company;
                 if (stored && !vendorStored_) {
                     // The first save takes the number; another copy of the
                     // program may have taken the one shown.

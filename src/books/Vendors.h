@@ -73,4 +73,5 @@ private:
     void layoutControls();
 
     bool vendorStored_ = false;   // the vendor shown has a row (false: never saved)
+    QString storedCompany_;       // its name as stored, while it has a row
 };

@@ -1,6 +1,8 @@
 #include "books/frmBackup.h"
 #include <QDir>
+#include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include "dao/DBEngine.h"
 #include "data/Globals.h"
 #include "forms/App.h"
@@ -14,11 +16,11 @@ constexpr int kLeft = 120, kLabelH = 240, kWidth = 4200, kButtonW = 1300, kButto
 constexpr int kListLeft = kLeft + 780, kListW = kWidth - 780;
 
 // The settings written on other machines name the old default folder; here
-// it stands for the system's temporary folder.
+// it stands for the lasting one (the temporary folder is emptied at boot).
 QString BackupFolderFromSetting(const QString& value) {
-    if (value.compare(QStringLiteral("C:\\TEMP"), Qt::CaseInsensitive) == 0)
-        return QDir::cleanPath(QDir::tempPath());
-    return value;
+    if (value.isEmpty() || value.compare(QStringLiteral("C:\\TEMP"), Qt::CaseInsensitive) == 0)
+        return backupfiles::LastingFolder();
+    return backupfiles::AbsoluteFolder(value);
 }
 
 } // namespace
@@ -33,6 +35,14 @@ void ShowReport(const QString& label, long number, const QString& description) {
     // A description that ends its own sentence gets no second full stop.
     const QString end = description.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     vb::MsgBox(label + QString::number(number) + QLatin1Char(' ') + description + end, vb::vbOKOnly);
+}
+
+QString LastingFolder() { return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Vantrel backups")); }
+
+QString AbsoluteFolder(const QString& folder) {
+    QString path = folder;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path = QDir::homePath() + path.mid(1);
+    return QDir::isAbsolutePath(path) ? path : QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(path));
 }
 
 QString RememberedFolder() {
@@ -77,7 +87,12 @@ void frmBackup::Form_Load() {
         Drive1.setDrive(QStringLiteral("C"));
         backupfiles::Trap(QStringLiteral("frmBackup.Form_Load -"), [&] { Dir1.setPath(folder); });
     } else {
-        txtLocation.setText(Dir1.Path());
+        // A folder that is gone (or the first backup's, not made yet) gives
+        // way to one that lasts; the backup offers to make it. The folder
+        // list shows where it goes.
+        const QString lasting = backupfiles::LastingFolder();
+        backupfiles::Trap(QStringLiteral("frmBackup.Form_Load -"), [&] { Dir1.setPath(QFileInfo(lasting).absolutePath()); });
+        txtLocation.setText(lasting);
     }
 }
 
@@ -91,7 +106,14 @@ void frmBackup::Dir1_Change() {
 
 void frmBackup::btnBackup_Click() {
     backupfiles::Trap(QStringLiteral("frmBackup.btnBackup_Click -"), [&] {
-        const QString T = txtLocation.Text();
+        if (txtLocation.Text().isEmpty()) {
+            vb::MsgBox(QStringLiteral("Type or choose the folder to back up to."), vb::vbOKOnly);
+            return;
+        }
+        // Shown, asked about and remembered as the folder it is, wherever
+        // the program was started from.
+        const QString T = backupfiles::AbsoluteFolder(txtLocation.Text());
+        txtLocation.setText(T);
         if (!fso::FolderExists(T)) {
             if (vb::MsgBox(QStringLiteral("Create Folder (") + T + QStringLiteral(")?"),
                            vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
@@ -109,7 +131,7 @@ void frmBackup::btnBackup_Click() {
             dao::CopyDatabase(backupfiles::DataFileIn(forms::AppPath()), target, true);
         } catch (const vb::RuntimeError& e) {
             // The data file is only read: a file that cannot be written is
-            // the backup folder's.
+            // the backup folder's, when the system says it cannot be written.
             auto is = [&](ado::FileFault f) {
                 const vb::RuntimeError known = dao::FaultError(f);
                 return e.Number() == known.Number() && e.Description() == known.Description();
@@ -117,7 +139,7 @@ void frmBackup::btnBackup_Click() {
             QString why;
             if (is(ado::FileFault::Damaged))
                 why = QStringLiteral("The data file is damaged; the last backup in ") + T + QStringLiteral(" was kept.");
-            else if (is(ado::FileFault::ReadOnly))
+            else if (is(ado::FileFault::ReadOnly) && ::access(QFile::encodeName(T).constData(), W_OK) != 0)
                 why = QStringLiteral("The backup folder ") + T + QStringLiteral(" is read-only; choose another folder.");
             else if (is(ado::FileFault::DiskFull))
                 why = QStringLiteral("The disk of the backup folder ") + T + QStringLiteral(" is full; choose another folder.");

@@ -48,8 +48,16 @@ bool Trap(const QString& label, F&& body);
 
 void ShowReport(const QString& label, long number, const QString& description);
 
+// The folder a first backup is proposed: "Vantrel backups" in the user's home.
+QString LastingFolder();
+
+// folder as an absolute path: one without a full path (or starting "~") is
+// taken against the user's home.
+QString AbsoluteFolder(const QString& folder);
+
 // The backup folder the settings file remembers (section "Data", key
-// "BackUpTo"; "C:\TEMP" stands for the system's temporary folder).
+// "BackUpTo"), as an absolute path; without one (or "C:\TEMP", the old
+// default) the lasting folder.
 QString RememberedFolder();
 
 } // namespace backupfiles

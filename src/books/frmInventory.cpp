@@ -122,7 +122,8 @@ void frmInventory::Form_Load() {
         // for a first category.
         StatusNotice<GettingInventory> notice;
         int32_t noItem = 0;
-        Globals::GetInventory(Globals::CurrentCatNum, noItem);
+        CatNum = Globals::CurrentCatNum;
+        Globals::GetInventory(CatNum, noItem);
         SetForm();
         // The category editor was left by its Exit during this opening: the
         // categories now stored are read again, on category 1, right here
@@ -132,7 +133,8 @@ void frmInventory::Form_Load() {
             reloadPending_ = false;
             OldRow = NewRow = 0;
             noItem = 0;
-            Globals::GetInventory(Globals::CurrentCatNum, noItem);
+            CatNum = Globals::CurrentCatNum;
+            Globals::GetInventory(CatNum, noItem);
             SetForm();
         }
     });
@@ -204,7 +206,7 @@ void frmInventory::SetForm() {
             const QString entry = CategoryEntry(num, cats->Fields("Description").Value().str());
             cmbCategory.AddItem(entry);
             if (first.isEmpty()) first = entry;
-            if (num == Globals::CurrentCatNum && shown.isEmpty()) shown = entry;
+            if (num == CatNum && shown.isEmpty()) shown = entry;
             cats->MoveNext();
         }
         if (!shown.isEmpty()) {
@@ -228,12 +230,13 @@ void frmInventory::cmbCategory_Click() {
         // that cannot be saved keeps its category on show when the user says so.
         if (!rows_.SaveOrDiscard(controls::GridRowEditor::DiscardQuestion(), [this] { rows_.SaveRow(); })) {
             for (int i = 0; i < cmbCategory.ListCount(); ++i)
-                if (CategoryOfEntry(cmbCategory.List(i)) == Globals::CurrentCatNum) cmbCategory.setText(cmbCategory.List(i));
+                if (CategoryOfEntry(cmbCategory.List(i)) == CatNum) cmbCategory.setText(cmbCategory.List(i));
             return;
         }
-        Globals::CurrentCatNum = CategoryOfEntry(cmbCategory.Text());
+        CatNum = CategoryOfEntry(cmbCategory.Text());
+        Globals::CurrentCatNum = CatNum;
         int32_t noItem = 0;
-        Globals::GetInventory(Globals::CurrentCatNum, noItem);
+        Globals::GetInventory(CatNum, noItem);
 
         g.setRows(1);
         const int n = fillItems(false);
@@ -292,7 +295,7 @@ bool frmInventory::SaveItemRow(int row, QString& key) {
     std::shared_ptr<Inventory> inv = Globals::SharedInventory;
     if (!inv) vb::Raise(vb::err::ObjectNotSet);
     const ConnectionScope opened = inv->OpenScope();
-    inv->Category = Globals::CurrentCatNum;
+    inv->Category = CatNum;
     inv->description = g.TextMatrix(row, colDesc);
     inv->charge = vb::ParseCurrency(g.TextMatrix(row, colCharge));
     inv->Par = vb::CLng(vb::Variant(g.TextMatrix(row, colPar)));
@@ -361,7 +364,7 @@ void frmInventory::btnDelete_Click() {
             return;
         Globals::DeleteItemPending = true;
         int32_t item = SelItemNum;
-        Globals::GetInventory(Globals::CurrentCatNum, item);
+        Globals::GetInventory(CatNum, item);
         // SetForm shows the entry of the category on screen, and the list is
         // read again for it.
         SetForm();

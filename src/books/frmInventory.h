@@ -38,6 +38,9 @@ public:
     int OldRow = 0;              // the row being left (the row a save writes)
     int NewRow = 0;              // the row entered
     int32_t SelItemNum = 0;      // the item Delete removes; 0 none
+    // The category the window shows, where its items are saved: handed over
+    // from Globals::CurrentCatNum when the window opens, then the box's own.
+    int32_t CatNum = 0;
     QString SelItemDesc;
 
     // ---- Handlers and procedures ----

@@ -102,7 +102,7 @@ void frmRestore::btnRestore_Click() {
         // keeps everything as it is.
         if (!CloseDataWindows()) return;
         const QString keep = forms::AppPath() + QLatin1Char('/') + keepName;
-        bool kept = false;
+        QString kept;
         try {
             kept = dao::RestoreDatabase(chosen, live, keep);
         } catch (const vb::RuntimeError& e) {
@@ -112,7 +112,7 @@ void frmRestore::btnRestore_Click() {
             return;
         }
         QString done = QStringLiteral("Vantrel data restored successfully");
-        if (kept) done += QStringLiteral("\r\nThe data file as it was is kept as ") + keep + QLatin1Char('.');
+        if (!kept.isEmpty()) done += QStringLiteral("\r\nThe data file as it was is kept as ") + kept + QLatin1Char('.');
         vb::MsgBox(done, vb::vbOKOnly);
         Globals::ReloadSharedLists();
         forms::Form::Unload(this);

@@ -195,7 +195,7 @@ void CustInvoices::btnGo_Click() {
                 // Closed on every path, also when the since-date is no date.
                 StatusNotice<LoadingInvoices> notice(this);
                 vb::Date since = txtSinceDate.DateValue();
-                GetInvoices(since);
+                GetInvoices(SelectedClient > 0 ? SelectedClient : CurrentCustNum, since);
             }
             Label3.setVisible(true);
             lblBalDue.setVisible(true);
@@ -209,7 +209,19 @@ void CustInvoices::AssignRow(int r) {
     CurrentInvoiceDate = vb::CDate(vb::Variant(InvoiceList.TextMatrix(r, 0)));
     CurrentInvoiceNum = vb::CLng(vb::Variant(InvoiceList.TextMatrix(r, 1)));
     SetCurrentClient(vb::CLng(vb::Variant(InvoiceList.TextMatrix(r, 2))), InvoiceList.TextMatrix(r, 4));
+    SelectedClient = CurrentCustNum;
     CurrentInvoiceDesc = InvoiceList.TextMatrix(r, 6);
+}
+
+bool CustInvoices::HandOverClient() {
+    if (SelectedClient <= 0) return false;
+    if (Globals::CurrentCustNum == SelectedClient) return true;
+    QString name;
+    const QString num = QString::number(SelectedClient);
+    for (int r = 1; r < InvoiceList.Rows() && name.isEmpty(); ++r)
+        if (InvoiceList.TextMatrix(r, 2) == num) name = InvoiceList.TextMatrix(r, 4);
+    Globals::SetCurrentClient(SelectedClient, name);
+    return true;
 }
 
 bool CustInvoices::TakeCurrentRow() {
@@ -229,6 +241,8 @@ void CustInvoices::InvoiceList_Click() {
     } catch (...) {
         const vb::RuntimeError e = vb::ToRuntimeError(std::current_exception());
         if (e.Number() == vb::err::TypeMismatch) {
+            // The question names the client the new invoice would be for.
+            HandOverClient();
             const int answer = vb::MsgBox(QStringLiteral("Invoice not clicked on.  Enter New Invoice for ") +
                                               Globals::CurrentCustName + QStringLiteral("?"),
                                           vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2,
@@ -257,7 +271,7 @@ void CustInvoices::OpenInvoiceEditor() {
 }
 
 void CustInvoices::NewInvoice() {
-    vb::IgnoreErrors([] { forms::Form::get<Customer>().NewInvoice(); });
+    vb::IgnoreErrors([this] { forms::Form::get<Customer>().NewInvoice(SelectedClient); });
 }
 
 void CustInvoices::btnDelete_Click() {
@@ -276,7 +290,7 @@ void CustInvoices::btnDelete_Click() {
         // The loader deletes the invoice first, then lists every invoice of
         // the client, of any date.
         DeleteInvoicePending = true;
-        GetInvoices(vb::Date());
+        GetInvoices(SelectedClient, vb::Date());
     });
 }
 
@@ -287,6 +301,7 @@ void CustInvoices::btnPrint_Click() {
 
 void CustInvoices::btnCustInfo_Click() {
     // Reloaded so it reads the current client afresh.
+    HandOverClient();
     bool gone = true;
     vb::IgnoreErrors([&] { gone = forms::Form::unload<Profile>(); });
     if (!gone) return;   // it kept its own edits open
@@ -294,8 +309,8 @@ void CustInvoices::btnCustInfo_Click() {
 }
 
 void CustInvoices::btnReceipts_Click() {
-    vb::Trap(label("btnReceipts_Click"), [] {
-        if (Globals::CurrentCustNum != 0) {
+    vb::Trap(label("btnReceipts_Click"), [this] {
+        if (HandOverClient()) {
             Receipts::ShowCurrentClient();
         } else {
             vb::MsgBox(QStringLiteral("Select or enter a client first"));

@@ -45,6 +45,10 @@ public:
     // The client the list was read for (-1 every client); the balance shown
     // is always this client's.
     int32_t ListedClient = 0;
+    // The client the window stands for: the one it was opened for or last
+    // listed alone, else the one of the invoice last taken from the list.
+    // "Selected Client" and the commands for a client act on it.
+    int32_t SelectedClient = 0;
     // Reads the listed client's balance into "Balance Due:".
     void ShowBalance();
     // Reads the listed invoices again as the file holds them; the row the
@@ -61,7 +65,7 @@ public:
     void InvoiceList_DblClick();
     void InvoiceList_KeyDown(int& KeyCode, int Shift);
     void btnDetails_Click() { InvoiceList_DblClick(); }
-    // New invoice for the current client: the main window's procedure.
+    // New invoice for the client the window stands for: the main window's procedure.
     void NewInvoice();
     void btnDelete_Click();
     void btnPrint_Click();
@@ -83,4 +87,7 @@ private:
     void AssignRow(int r);
     // Shows the invoice editor on the current invoice, owned by this list.
     void OpenInvoiceEditor();
+    // Makes SelectedClient the current client, for the window a command
+    // opens; false when the window stands for no client.
+    bool HandOverClient();
 };

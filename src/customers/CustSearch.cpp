@@ -32,6 +32,9 @@ CustSearch::CustSearch() {
 
 void CustSearch::Form_Load() {
     vb::Trap(label("Form_Load"), [&] {
+        row_ = Globals::PickRow;
+        if (forms::Form::isLoaded<Receipts>())
+            key_ = forms::Form::get<Receipts>().PaymentList.TextMatrix(row_, Receipts::colKey);
         CustList.Clear();
         CustList.setCols(2);
         CustList.setRows(1);
@@ -65,17 +68,28 @@ void CustSearch::btnOK_Click() {
             forms::Form::Unload(this);
             return;
         }
+        controls::FlexGrid& target = forms::Form::get<Receipts>().PaymentList;
+        // Only into the row it was opened for, while the register stands on it.
+        if (target.Row() != row_ || target.TextMatrix(row_, Receipts::colKey) != key_) {
+            forms::Form::Unload(this);
+            return;
+        }
         Globals::CurrentCustNum = vb::CLng(vb::Variant(CustList.TextMatrix(r, 1)));
         Globals::CurrentCustName = CustList.TextMatrix(r, 0);
-        controls::FlexGrid& target = forms::Form::get<Receipts>().PaymentList;
-        target.setTextMatrix(Globals::PickRow, Receipts::colCustNum, QString::number(Globals::CurrentCustNum));
-        target.setTextMatrix(Globals::PickRow, Receipts::colClient, Globals::CurrentCustName);
+        target.setTextMatrix(row_, Receipts::colCustNum, QString::number(Globals::CurrentCustNum));
+        target.setTextMatrix(row_, Receipts::colClient, Globals::CurrentCustName);
         Globals::ClientPicked = true;
         forms::Form::Unload(this);
     });
 }
 
 void CustSearch::btnCancel_Click() { forms::Form::Unload(this); }
+
+void CustSearch::CallerRowChanged(const controls::FlexGrid& grid) {
+    if (!forms::Form::isLoaded<CustSearch>() || !forms::Form::isLoaded<Receipts>()) return;
+    CustSearch& picker = forms::Form::get<CustSearch>();
+    if (&grid == &forms::Form::get<Receipts>().PaymentList && grid.Row() != picker.row_) forms::Form::Unload(&picker);
+}
 
 void CustSearch::CustList_DblClick() { btnOK_Click(); }
 

@@ -400,6 +400,9 @@ void Customer::mnuRepair_Click() {
 
 void Customer::mnuDelete_Click() {
     if (!HasClientRows()) return;
+    // The commands act on the client highlighted here, whatever another
+    // window made current meanwhile.
+    CustList2_Click();
     vb::Trap(label("mnuDelete_Click"), [] {
         AskAndDeleteCurrentClient();
         Globals::RefreshCustList();
@@ -586,9 +589,10 @@ void Customer::CustList2_DblClick() {
     vb::Trap(label("CustList2_DblClick"), [this] {
         using namespace Globals;
         CustList2_Click();
+        const int32_t cust = CurrentCustNum;
         forms::Form::get<CustInvoices>().Show();
         // 1 January of this year, built directly so no locale can misread it.
-        GetInvoices(vb::Date::fromYmd(vb::Today().year(), 1, 1));
+        GetInvoices(cust, vb::Date::fromYmd(vb::Today().year(), 1, 1));
         if (forms::Form::get<CustInvoices>().InvoiceList.Rows() < 2) {
             // An invoice editor it owns may keep it open (Cancel): then
             // nothing more happens.
@@ -596,7 +600,7 @@ void Customer::CustList2_DblClick() {
             const int answer = vb::MsgBox(QStringLiteral("Enter new sales invoice for ") + CurrentCustName + QStringLiteral("?"),
                                           vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2,
                                           QStringLiteral("No Sales Found"));
-            if (answer == vb::vbYes) NewInvoice();
+            if (answer == vb::vbYes) NewInvoice(cust);
         } else {
             auto& sales = forms::Form::get<CustInvoices>();
             sales.CmbInvoice.setText(QStringLiteral("Selected Client"));
@@ -623,6 +627,7 @@ void Customer::btnNewCust_Click() {
 
 void Customer::btnCustInfo_Click() {
     if (!HasClientRows()) return;
+    CustList2_Click();
     // A fresh load, so the editor reads the current client anew.
     bool gone = true;
     vb::IgnoreErrors([&] { gone = forms::Form::unload<Profile>(); });
@@ -632,21 +637,23 @@ void Customer::btnCustInfo_Click() {
 
 void Customer::btnNewInvoice_Click() {
     if (!HasClientRows()) return;
-    NewInvoice();
+    CustList2_Click();
+    NewInvoice(Globals::CurrentCustNum);
 }
 
-void Customer::NewInvoice() {
+void Customer::NewInvoice(int32_t custNum) {
     using namespace Globals;
     // No invoice for a client that is not stored: ask the data layer whether
     // the row exists rather than trusting the number it leaves behind.
     bool found = false;
-    if (CurrentCustNum > 0) {
+    double discount = 0;
+    if (custNum > 0) {
         vb::IgnoreErrors([&] {
             auto client = SharedClient;
             if (!client) return;
             client->OpenCn();
-            found = client->GetClient(CurrentCustNum);
-            if (found) CurrentCustDiscount = client->Discount;
+            found = client->GetClient(custNum);
+            if (found) discount = client->Discount;
             client->CloseCn();
         });
     }
@@ -658,6 +665,9 @@ void Customer::NewInvoice() {
     bool gone = true;
     vb::IgnoreErrors([&] { gone = forms::Form::unload<InvoiceDetail>(); });
     if (!gone) return;
+    // Handed to the invoice editor as it opens.
+    CurrentCustNum = custNum;
+    CurrentCustDiscount = discount;
     vb::IgnoreErrors([] { CurrentInvoiceNum = 0; });
     vb::IgnoreErrors([] { CurrentInvoiceDate = vb::Today(); });
     vb::IgnoreErrors([] { CurrentCustName.clear(); });
@@ -667,6 +677,7 @@ void Customer::NewInvoice() {
 
 void Customer::btnReceipts_Click() {
     if (!HasClientRows()) return;
+    CustList2_Click();
     vb::Trap(label("btnReceipts_Click"), [] {
         if (Globals::CurrentCustNum != 0) {
             Receipts::ShowCurrentClient();

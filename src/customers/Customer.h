@@ -112,9 +112,9 @@ public:
     void mnuContents_Click();
     void mnuAbout_Click();
 
-    // Starts a new invoice for the current client (also from the sales list
-    // and the client editor). Errors are passed over step by step.
-    void NewInvoice();
+    // Starts a new invoice for a client (the one highlighted here, or the one
+    // the sales list stands for). Errors are passed over step by step.
+    void NewInvoice(int32_t custNum);
 
     // Asks before deleting the current client with everything it owns, and
     // deletes it on Yes.

@@ -77,33 +77,44 @@ void PaymentDate::Form_Load() {
             setTop(at.y());
         }
         PayDate.setValue(vb::Today());
+        grid_ = callerGrid();
+        if (grid_) {
+            row_ = grid_->Row();
+            key_ = grid_->TextMatrix(row_, 1);
+        }
     });
+}
+
+controls::FlexGrid* PaymentDate::callerGrid() const {
+    if (forReceipts()) return forms::Form::isLoaded<Receipts>() ? &forms::Form::get<Receipts>().PaymentList : nullptr;
+    return registerLoaded() ? &registerWindow().grid() : nullptr;
+}
+
+void PaymentDate::CallerRowChanged(const controls::FlexGrid& grid) {
+    if (!forms::Form::isLoaded<PaymentDate>()) return;
+    PaymentDate& picker = forms::Form::get<PaymentDate>();
+    if (picker.grid_ == &grid && grid.Row() != picker.row_) forms::Form::Unload(&picker);
 }
 
 void PaymentDate::PayDate_DateClick(const vb::Date& DateClicked) {
     vb::Trap(label("PayDate_DateClick"), [&] {
         const QString text = vb::DateToText(DateClicked.datePart());
+        // The date is for the row the picker was opened for: a caller closed
+        // meanwhile (not brought back by writing into it), or one now on
+        // another row or entry, gets nothing.
+        controls::FlexGrid* g = callerGrid();
+        if (!g || g != grid_ || g->Row() != row_ || g->TextMatrix(row_, 1) != key_) {
+            forms::Form::Unload(this);
+            return;
+        }
+        Globals::DatePicked = true;
+        g->setTextMatrix(row_, forReceipts() ? kReceiptsDateCol : kRegisterDateCol, text);
         if (forReceipts()) {
-            // A register closed meanwhile is not brought back by writing into it.
-            if (!forms::Form::isLoaded<Receipts>()) {
-                forms::Form::Unload(this);
-                return;
-            }
-            Globals::DatePicked = true;
-            controls::FlexGrid& g = forms::Form::get<Receipts>().PaymentList;
-            g.setTextMatrix(g.Row(), kReceiptsDateCol, text);
             // Unloading gives the grid its focus back, and with it the replay
             // of this pick; the handler runs on after it.
             forms::Form::Unload(this);
             Globals::RowChanged = true;
         } else {
-            if (!registerLoaded()) {
-                forms::Form::Unload(this);
-                return;
-            }
-            Globals::DatePicked = true;
-            controls::FlexGrid& g = registerWindow().grid();
-            g.setTextMatrix(g.Row(), kRegisterDateCol, text);
             Globals::RowChanged = true;
             forms::Form::Unload(this);
         }

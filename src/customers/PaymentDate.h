@@ -7,6 +7,7 @@
 // how to reach it through ServeRegister.
 #include <functional>
 #include <QPoint>
+#include <QString>
 #include "controls/Buttons.h"
 #include "controls/DatePicker.h"
 #include "controls/FlexGrid.h"
@@ -44,6 +45,11 @@ public:
         });
     }
 
+    // The caller's grid moved to another row: a picker opened for a row
+    // closes, rather than write into whichever row is current when a day is
+    // clicked.
+    static void CallerRowChanged(const controls::FlexGrid& grid);
+
     // Where the picker opens for the register, in twips: right of the
     // current cell, level with it, but moved up so its bottom stays within
     // the register's bottom edge (and never above the register's top).
@@ -51,4 +57,11 @@ public:
     // cell*: the current cell in the grid.
     static QPoint PlaceBesideCell(int callerLeft, int callerTop, int callerHeight, int gridLeft, int gridTop,
                                   int cellLeft, int cellTop, int cellWidth, int popupHeight);
+
+private:
+    // The grid and the row (with its key) the picker was opened for.
+    controls::FlexGrid* grid_ = nullptr;
+    int row_ = 0;
+    QString key_;
+    controls::FlexGrid* callerGrid() const;
 };

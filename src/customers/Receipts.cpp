@@ -173,6 +173,7 @@ void Receipts::Form_Load() {
         CmbReceipt.AddItem(kAllClients);
         CmbReceipt.setListIndex(0);
         ListedClient = Globals::CurrentCustNum;
+        SelectedClient = ListedClient;
         SetPayments();
     });
 }
@@ -197,6 +198,7 @@ bool Receipts::ListClient(int32_t custNum) {
     }
     CmbReceipt.setListIndex(custNum == -1 ? 1 : 0);
     ListedClient = custNum;
+    if (custNum > 0) SelectedClient = custNum;
     SetPayments();
     return true;
 }
@@ -313,12 +315,21 @@ void Receipts::btnGo_Click() {
         if (CmbReceipt.Text() == kAllClients) {
             // Every other window sees "all clients" until one selects a client.
             Globals::CurrentCustNum = -1;
+            ListedClient = -1;
         } else {
+            // The client of the row the cursor is on; the blank entry row,
+            // where every load leaves it, names none.
             const int r = PaymentList.Row();
-            Globals::SetCurrentClient(cellLong(PaymentList, r, colCustNum), PaymentList.TextMatrix(r, colClient));
+            if (r >= 1 && !PaymentList.TextMatrix(r, colCustNum).isEmpty())
+                SelectedClient = cellLong(PaymentList, r, colCustNum);
+            if (SelectedClient <= 0) {
+                vb::MsgBox(QStringLiteral("Select or enter a client first"));
+                return;
+            }
+            ListedClient = SelectedClient;
         }
-        ListedClient = Globals::CurrentCustNum;
         SetPayments();
+        if (ListedClient > 0) Globals::SetCurrentClient(ListedClient, ListedClientName);
     });
 }
 
@@ -481,7 +492,10 @@ void Receipts::PaymentList_Click() {
 
 void Receipts::PaymentList_LeaveCell() { rows_.LeaveCell(); }
 
-void Receipts::PaymentList_RowColChange() { rows_.RowColChange(); }
+void Receipts::PaymentList_RowColChange() {
+    CustSearch::CallerRowChanged(PaymentList);
+    rows_.RowColChange();
+}
 
 void Receipts::SetOldRowStatus() { rows_.SetOldRowStatus(); }
 

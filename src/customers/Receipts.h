@@ -59,6 +59,9 @@ public:
     // row belongs to it until another client is picked for the row.
     int32_t ListedClient = 0;
     QString ListedClientName;
+    // The client "Selected Client" lists when the cursor stands on no
+    // client's row: the one the window was opened for or last listed alone.
+    int32_t SelectedClient = 0;
 
     // ---- Handlers and procedures ----
     void Form_Load() override;

@@ -135,6 +135,8 @@ void SetupInit();
 // balance due, and first the pending invoice delete.
 void GetInvoices(vb::Date& SinceDate);
 void GetInvoices(const vb::Date& SinceDate);
+// The same for a client the sales list names itself.
+void GetInvoices(int32_t CustNum, const vb::Date& SinceDate);
 // The sales list of every client, dated from the day in the list's since-date box on.
 void GetAllInvoices();
 

@@ -106,7 +106,9 @@ void takeFirstRow(controls::FlexGrid& grid) {
 
 } // namespace
 
-void GetInvoices(vb::Date& SinceDate) {
+void GetInvoices(vb::Date& SinceDate) { GetInvoices(CurrentCustNum, SinceDate); }
+
+void GetInvoices(int32_t CustNum, const vb::Date& SinceDate) {
     vb::Trap(QStringLiteral("Globals.GetInvoices -"), [&] {
         closeIfOpen(rsInvoices);
         SharedInvoice.reset();
@@ -127,10 +129,11 @@ void GetInvoices(vb::Date& SinceDate) {
                 DeleteInvoicePending = false;
                 inv->DeleteInvoice(CurrentInvoiceNum);
             }
-            fillRows(grid, inv->GetCustInvoices(CurrentCustNum, SinceDate));
+            fillRows(grid, inv->GetCustInvoices(CustNum, SinceDate));
         }
         auto& sales = forms::Form::get<CustInvoices>();
-        sales.ListedClient = CurrentCustNum;
+        sales.ListedClient = CustNum;
+        sales.SelectedClient = CustNum;
         if (!SharedClient) vb::Raise(vb::err::ObjectNotSet);
         sales.ShowBalance();
 

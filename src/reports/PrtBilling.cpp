@@ -79,9 +79,8 @@ void PrtBilling::Form_Load() {
         // the others still do, and a single statement is not shown at all.
         bool first = true;
         for (const int32_t cust : chosen) {
-            Globals::CurrentCustNum = cust;
             try {
-                BuildStatement(common, statements[cust], first);
+                BuildStatement(common, cust, statements[cust], first);
                 first = false;
             } catch (const reports::RecordNotRead&) {
             }
@@ -95,17 +94,18 @@ void PrtBilling::Form_Load() {
     if (done) CloseBusy<LoadingBilling>();
 }
 
-void PrtBilling::BuildStatement(const Common& common, const ClientSet::Statement& rows, bool firstPage) {
+void PrtBilling::BuildStatement(const Common& common, int32_t custNum, const ClientSet::Statement& rows,
+                                bool firstPage) {
     const std::shared_ptr<Client> client = Globals::SharedClient;
     if (!client) vb::Raise(vb::err::ObjectNotSet);
     printer::PreviewControl& d = VSInvoice;
     if (rows.client) {
-        client->Load(Globals::CurrentCustNum, *rows.client);
+        client->Load(custNum, *rows.client);
     } else {
         // Not read with the others (its row is gone): read as one client is.
         const ado::ReadSnapshot oneState;
         client->OpenCn();
-        client->GetClient(Globals::CurrentCustNum);
+        client->GetClient(custNum);
     }
     reports::RequireRead(*client);
 

@@ -4,7 +4,7 @@
 // lists), each on its own page: the balance at the start date, then the
 // client's invoices and payments received after it with the balance carried
 // forward. It reads the selection window while it loads, so that window must
-// still be open, and leaves CurrentCustNum on the last client laid out.
+// still be open. It changes no window's current client.
 #include <cstdint>
 #include "data/ClientSet.h"
 #include "reports/ReportFrame.h"
@@ -31,9 +31,9 @@ private:
         vb::Date since;                  // the starting balance's date
         printer::HeaderParts footer;
     };
-    // One statement for client CurrentCustNum, from its rows read from since.
+    // One statement for client custNum, from its rows read from since.
     // firstPage false: the statement begins on a new page. Raises
     // RecordNotRead, before anything is laid out, when the client's record
     // cannot be read.
-    void BuildStatement(const Common& common, const ClientSet::Statement& rows, bool firstPage);
+    void BuildStatement(const Common& common, int32_t custNum, const ClientSet::Statement& rows, bool firstPage);
 };

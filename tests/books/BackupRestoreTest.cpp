@@ -57,9 +57,16 @@ constexpr const char* kPadRows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SEL
 class BackupRestoreTest : public WindowFixture {
 protected:
     void SetUp() override {
+        // The user's home is one of the test's own.
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
         WindowFixture::SetUp();
         Globals::IniPath = folder.iniFile();
         ASSERT_TRUE(elsewhere.isValid());
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        qputenv("HOME", savedHome);
     }
     void remember(const QString& value) {
         ASSERT_TRUE(profile::WritePrivateProfileString("Data", "BackUpTo", value, folder.iniFile()));
@@ -74,10 +81,11 @@ protected:
         cn.Close();
         return path;
     }
-    QTemporaryDir elsewhere;
+    QTemporaryDir elsewhere, home;
+    QByteArray savedHome;
 };
 
-TEST_F(BackupRestoreTest, LoadShowsRememberedFolderOrTheListsStartingFolder) {
+TEST_F(BackupRestoreTest, LoadShowsTheRememberedFolderOrOneThatLasts) {
     struct Case {
         const char* name;
         bool writeKey;
@@ -85,13 +93,14 @@ TEST_F(BackupRestoreTest, LoadShowsRememberedFolderOrTheListsStartingFolder) {
         QString expected;
     };
     const QString target = QDir::cleanPath(elsewhere.path());
-    const QString temp = QDir::cleanPath(QDir::tempPath());
-    const QString start = QDir::cleanPath(QDir::currentPath());
+    const QString lasting = QDir::cleanPath(home.path()) + "/Vantrel backups";
+    ASSERT_TRUE(QDir(home.path()).mkdir("bak"));
     const Case cases[] = {
-        {"no key: old default stands for the temporary folder", false, "", temp},
-        {"old default in other capitals", true, "c:\\Temp", temp},
+        {"no key: a folder in the home, never the temporary one", false, "", lasting},
+        {"the old default, in other capitals", true, "c:\\Temp", lasting},
         {"remembered folder", true, target, target},
-        {"missing folder", true, target + "/gone", start},
+        {"remembered without a full path", true, "bak", QDir::cleanPath(home.path()) + "/bak"},
+        {"missing folder", true, target + "/gone", lasting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,10 +109,8 @@ TEST_F(BackupRestoreTest, LoadShowsRememberedFolderOrTheListsStartingFolder) {
         auto& w = forms::Form::get<frmBackup>();
         EXPECT_EQ(w.Caption(), "Select Backup Drive and Folder");
         EXPECT_EQ(w.txtLocation.Text(), c.expected);
-        if (c.expected != start) {
-            EXPECT_EQ(w.Dir1.Path(), c.expected);
-            EXPECT_EQ(w.Drive1.Drive(), QDir::rootPath());
-        }
+        EXPECT_EQ(w.Dir1.Path(), c.expected == lasting ? QDir::cleanPath(home.path()) : c.expected);
+        if (c.expected != lasting) EXPECT_EQ(w.Drive1.Drive(), QDir::rootPath());
         forms::Form::unloadAll();
         testsupport::ResetWindowsAndState();
         Globals::IniPath = folder.iniFile();
@@ -124,11 +131,13 @@ TEST_F(BackupRestoreTest, ChoosingADriveOrFolderRewritesTheLocation) {
     EXPECT_EQ(w.txtLocation.Text(), w.Drive1.Drive());
 }
 
-TEST_F(BackupRestoreTest, BackupCopiesRemembersAndCloses_SecondOneOverwritesSilently) {
+TEST_F(BackupRestoreTest, BackupCopiesRemembersAndCloses_SecondOneOverwritesSilently_AlsoOfAReadOnlyFile) {
     remember(elsewhere.path());
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) folder.exec("INSERT INTO tb_PaymentTypes (Type) VALUES ('Later')");
+        // A file the user may not write (0444) is one they want a copy of.
+        if (round == 2) ASSERT_TRUE(QFile::setPermissions(folder.dataFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         auto& w = forms::Form::get<frmBackup>();
         const QString T = w.txtLocation.Text();
         boxes.expect(vb::vbOK, "Vantrel data backed up successfully to " + T);
@@ -137,41 +146,54 @@ TEST_F(BackupRestoreTest, BackupCopiesRemembersAndCloses_SecondOneOverwritesSile
         EXPECT_EQ(rowsOf(T + "/vantrel.mdb"), rowsOf(folder.dataFile()));
         EXPECT_EQ(iniValue(folder.iniFile()), T);
         EXPECT_FALSE(QFile::exists(T + "/vantrel.mdb.copying"));
+        EXPECT_EQ(QFile::permissions(T + "/vantrel.mdb"), QFile::permissions(folder.dataFile()));
     }
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(BackupRestoreTest, MissingFolderIsCreatedOnYesAndLeftAloneOnNo) {
+TEST_F(BackupRestoreTest, MissingFolderIsCreatedOnYesAndLeftAloneOnNo_AsTheAbsoluteFolderItIs) {
     remember("C:\\TEMP");
-    const QString T = elsewhere.path() + "/new";
-    for (int answer : {vb::vbNo, vb::vbYes}) {
-        SCOPED_TRACE(answer);
+    const QString absolute = elsewhere.path() + "/new", inHome = QDir::cleanPath(home.path()) + "/bak";
+    const struct { QString typed, T; int answer; } cases[] = {
+        {absolute, absolute, vb::vbNo}, {absolute, absolute, vb::vbYes},
+        {"bak", inHome, vb::vbNo}, {"bak", inHome, vb::vbYes},   // not where the program was started from
+    };
+    QString remembered = "C:\\TEMP";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " " + std::to_string(c.answer));
         auto& w = forms::Form::get<frmBackup>();
-        w.txtLocation.setText(T);
-        boxes.expect(answer, "Create Folder (" + T + ")?");
-        if (answer == vb::vbYes) boxes.expect(vb::vbOK, "Vantrel data backed up successfully to " + T);
+        w.txtLocation.setText(c.typed);
+        boxes.expect(c.answer, "Create Folder (" + c.T + ")?");
+        if (c.answer == vb::vbYes) boxes.expect(vb::vbOK, "Vantrel data backed up successfully to " + c.T);
         w.btnBackup_Click();
         ASSERT_GE(boxes.shown().size(), 1u);
         const auto& ask = boxes.shown().front();
         EXPECT_EQ(ask.buttons, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2);
         EXPECT_EQ(ask.title, "Path does not exist!");
-        EXPECT_EQ(QFile::exists(T + "/vantrel.mdb"), answer == vb::vbYes);
-        EXPECT_EQ(iniValue(folder.iniFile()), answer == vb::vbYes ? T : QString("C:\\TEMP"));
-        EXPECT_EQ(forms::Form::isLoaded<frmBackup>(), answer == vb::vbNo);
+        EXPECT_EQ(QFile::exists(c.T + "/vantrel.mdb"), c.answer == vb::vbYes);
+        if (c.answer == vb::vbYes) remembered = c.T;
+        EXPECT_EQ(iniValue(folder.iniFile()), remembered);
+        EXPECT_EQ(forms::Form::isLoaded<frmBackup>(), c.answer == vb::vbNo);
+        if (c.answer == vb::vbNo) EXPECT_EQ(w.txtLocation.Text(), c.T);
         boxes.clear();
     }
+    EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/bak"));
+    EXPECT_EQ(forms::Form::get<frmRestore>().Dir1.Path(), inHome);   // the restore looks where it went
 }
 
-TEST_F(BackupRestoreTest, FolderThatCannotBeCreatedIsReportedAndChangesNothing) {
+TEST_F(BackupRestoreTest, FolderThatCannotBeCreatedOrNoFolderIsReportedAndChangesNothing) {
     remember(elsewhere.path());
     auto& w = forms::Form::get<frmBackup>();
-    const QString T = elsewhere.path() + "/no/such";
-    w.txtLocation.setText(T);
+    w.txtLocation.setText(elsewhere.path() + "/no/such");
     boxes.expect(vb::vbYes);
     boxes.expect(vb::vbOK, "frmBackup.btnBackup_Click -76 Path not found.");
     w.btnBackup_Click();
+    w.txtLocation.setText("");
+    boxes.expect(vb::vbOK, "Type or choose the folder to back up to.");
+    w.btnBackup_Click();
     EXPECT_TRUE(forms::Form::isLoaded<frmBackup>());
     EXPECT_EQ(iniValue(folder.iniFile()), elsewhere.path());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{});
 }
 
 TEST_F(BackupRestoreTest, RestoreIsEnabledExactlyWhileTheFolderHoldsTheDataFile) {
@@ -463,6 +485,66 @@ TEST_F(BackupRestoreTest, AFailedOrRefusedRestoreKeepsTheEarlierKeepCopy) {
         EXPECT_EQ(readAll(keep), kept);
         EXPECT_EQ(readAll(folder.dataFile()), live);
         EXPECT_EQ(QDir(folder.path()).entryList({"*.mdb*"}, QDir::Files), (QStringList{"BeforeRestoreVantrel.mdb", "Vantrel.mdb"}));
+    }
+}
+
+// Whatever step after the copy of the books fails, they are in the data file
+// or in a file the user is told of; an earlier keep copy goes only when replaced.
+TEST_F(BackupRestoreTest, ARestoreWhoseKeepStepFailsIsDoneAndNamesTheTrueCopy_OrChangesNothing) {
+    const QString dir = QDir::cleanPath(folder.path()), keep = dir + "/BeforeRestoreVantrel.mdb", live = folder.dataFile();
+    makeBackupIn(elsewhere.path());
+    const struct {
+        const char* name;
+        const char* failRenameTo;
+        bool keepIsFolder, leftover, unreadable;
+        const char* keptIn;   // restored and kept in keep + keptIn; nullptr: a report of the failure
+    } cases[] = {
+        {"a folder of the keep copy's name", "", true, false, false, ".new"},
+        {"the keep copy cannot be renamed into place", "/BeforeRestoreVantrel.mdb", false, false, false, ".new"},
+        {"a copy left by a restore that was cut off", "", false, true, false, ""},
+        {"the copy of the books cannot be put down", ".mdb.new", false, false, false, nullptr},
+        {"an unreadable data file cannot be replaced", "/Vantrel.mdb", false, false, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dir).entryList({"*.mdb*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            QFile::remove(dir + "/" + f), QDir(dir + "/" + f).removeRecursively();
+        testsupport::MakeDataFile(live);
+        folder.exec("INSERT INTO tb_PaymentTypes (Type) VALUES ('Live')");
+        if (c.unreadable) writeBytes(live, "not a database");
+        if (c.keepIsFolder) ASSERT_TRUE(QDir(dir).mkdir("BeforeRestoreVantrel.mdb"));
+        else writeBytes(keep, "kept by an earlier restore");
+        if (c.leftover) ASSERT_TRUE(QFile::copy(live, keep + ".new"));
+        const QString before = readAll(live), earlier = readAll(keep), leftover = readAll(keep + ".new");
+        auto& w = forms::Form::get<frmRestore>();
+        w.Dir1.setPath(elsewhere.path());
+        boxes.expect(vb::vbYes);
+        if (c.keptIn) boxes.expect(vb::vbOK, "Vantrel data restored successfully\r\nThe data file as it was is kept as " +
+                                                 keep + c.keptIn + ".");
+        else boxes.expect(vb::vbOK);
+        {
+            testsupport::FailingRename fails(c.failRenameTo, *c.failRenameTo ? EIO : 0);
+            w.btnRestore_Click();
+        }
+        if (!c.keptIn) EXPECT_TRUE(boxes.lastPrompt().startsWith("frmRestore.btnRestore_Click -")) << boxes.lastPrompt().toStdString();
+        if (!c.keptIn && !c.unreadable)
+            EXPECT_TRUE(boxes.lastPrompt().endsWith(" could not be copied to " + keep + ".new; nothing was restored."));
+        const bool keptAside = c.keptIn && *c.keptIn;
+        if (c.keptIn) {
+            EXPECT_EQ(rowsOf(live), QStringList{"From backup"});
+            EXPECT_EQ(rowsOf(keep + c.keptIn), QStringList{"Live"});
+        } else {
+            EXPECT_EQ(readAll(live), before);
+        }
+        if (keptAside || !c.keptIn) EXPECT_EQ(readAll(keep), earlier);   // replaced only by a newer keep copy
+        if (c.leftover) EXPECT_EQ(readAll(keep + ".new"), leftover);
+        QStringList left = QDir(dir).entryList({"*.mdb*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        left.removeAll("Vantrel.mdb"), left.removeAll("BeforeRestoreVantrel.mdb");
+        EXPECT_EQ(left, keptAside || c.leftover ? QStringList{"BeforeRestoreVantrel.mdb.new"} : QStringList{});
+        forms::Form::unloadAll();
+        testsupport::ResetWindowsAndState();
+        Globals::IniPath = folder.iniFile();
+        boxes.clear();
     }
 }
 

@@ -2,10 +2,13 @@
 // balances, the lists, the labels, a row typed in and saved on leaving,
 // balances after an edit, the balance column skipped, delete, the report
 // filter, the picked date and the window position in the settings file.
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 #include "books/ExpenseTypes.h"
 #include "books/GL.h"
+#include "books/VendorSaved.h"
+#include "books/Vendors.h"
 #include "customers/Customer.h"
 #include "customers/PaymentDate.h"
 #include "data/Globals.h"
@@ -68,6 +71,7 @@ TEST_F(GLTest, EmptyRegisterLoadsOneBlankRowAndZeroBalances) {
     EXPECT_EQ(g.ColComboList(GL::colVendor), "");
     EXPECT_EQ(g.ColComboList(GL::colCategory), "");
     EXPECT_TRUE(g.ColCellButton(GL::colDate) || g.ColComboList(GL::colDate) == "...");
+    w.btnPrint_Click();
     EXPECT_EQ(Globals::PrintFilterField, "All");
     EXPECT_EQ(Globals::PrintFilterValue, "ALL");
 }
@@ -228,22 +232,24 @@ TEST_F(GLTest, DeleteAsksForTheCurrentEntryAndMovesUpOneRow) {
     EXPECT_EQ(w.PaymentList.Row(), 1);
 }
 
-TEST_F(GLTest, EnteredCellSetsTheReportFilter) {
+// Print is for the entry the cursor is on, by the column last entered; a
+// cell with nothing in it (the blank row, where a delete leaves the cursor)
+// prints every entry.
+TEST_F(GLTest, PrintIsForTheEntryTheCursorIsOn) {
     entry(1001, "2026-01-01", "1", 5, 0, false, "Acme", "Rent");
     GL& w = open();
     GridDriver d(w.PaymentList);
     d.focusIn();
-    d.moveTo(1, GL::colVendor);
-    EXPECT_EQ(Globals::PrintFilterField, "Vendor");
-    EXPECT_EQ(Globals::PrintFilterValue, "Acme");
-    d.moveTo(1, GL::colCategory);
-    EXPECT_EQ(Globals::PrintFilterField, "Category");
-    EXPECT_EQ(Globals::PrintFilterValue, "Rent");
-    d.moveTo(1, GL::colNotes);
-    EXPECT_EQ(Globals::PrintFilterField, "Category");
-    d.moveTo(1, GL::colDeposit);
-    EXPECT_EQ(Globals::PrintFilterField, "Deposit");
-    EXPECT_EQ(Globals::PrintFilterValue, "ALL");
+    const struct { int row, col; QString filter; } cases[] = {
+        {1, GL::colVendor, "Vendor/Acme"}, {1, GL::colCategory, "Category/Rent"}, {1, GL::colNotes, "Category/Rent"},
+        {1, GL::colDeposit, "Deposit/ALL"}, {2, GL::colVendor, "All/ALL"},        {2, GL::colCategory, "All/ALL"},
+    };
+    for (const auto& c : cases) {
+        d.moveTo(c.row, c.col);
+        w.btnPrint_Click();
+        EXPECT_EQ(Globals::PrintFilterField + "/" + Globals::PrintFilterValue, c.filter) << c.row << "," << c.col;
+    }
+    EXPECT_TRUE(Form::isLoaded<PrtRegistry>());
 }
 
 // Print lays the report out for the vendor of the entered cell, also when a
@@ -275,6 +281,45 @@ TEST_F(GLTest, PrintShowsTheEnteredVendorAndTheReportOutlivesTheRegister) {
     p.OptVendor.click();
     EXPECT_EQ(p.CmbPrintCrit.ListCount(), 2);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A row with edits not saved yet (a date the save refused) takes the rename
+// of a vendor or an expense type it holds and keeps the user's own edits.
+TEST_F(GLTest, PendingRowTakesTheRenameOfANameItHolds) {
+    const struct { std::function<void()> rename; QString stored; } renames[] = {
+        {[] {
+             Vendors& v = Form::get<Vendors>();
+             v.txtCompany.setText(QStringLiteral("Acme Ltd"));
+             ModalAnswer notice([](Form& f) { static_cast<VendorSaved&>(f).Timer1_Timer(); });
+             v.btnSave_Click();
+         }, "Acme Ltd/Office/typed/2026-11-30"},
+        {[] {
+             GridDriver t(Form::get<ExpenseTypes>().PaymentList);
+             t.focusIn();
+             EXPECT_TRUE(t.edit(1, 1, QStringLiteral("Supplies")));
+             t.moveTo(2, 1);
+         }, "Acme Paper Co/Supplies/typed/2026-11-30"},
+    };
+    for (const auto& r : renames) {
+        testsupport::ResetWindowsAndState();
+        folder.exec("DELETE FROM tb_GL; DELETE FROM tb_Vendor; DELETE FROM tb_ExpenseTypes;"
+                    "INSERT INTO tb_Vendor (VendorNum, Company) VALUES (1001, 'Acme Paper Co');"
+                    "INSERT INTO tb_ExpenseTypes VALUES ('Office')");
+        entry(1005, "2026-11-02", "5", 300, 0, false, "Acme Paper Co", "Office");
+        GL& w = open();
+        GridDriver d(w.PaymentList);
+        d.focusIn();
+        ASSERT_TRUE(d.edit(1, GL::colNotes, "typed") && d.edit(1, GL::colDate, "11/31/2026"));
+        boxes.allowUnexpected(true);   // the refused date, told again as the editor takes the focus
+        d.moveTo(2, GL::colDate);
+        r.rename();
+        testsupport::pump();
+        boxes.allowUnexpected(false);
+        ASSERT_TRUE(d.edit(1, GL::colDate, "11/30/2026"));
+        d.moveTo(2, GL::colDate);
+        EXPECT_EQ(folder.scalar("SELECT Vendor || '/' || Category || '/' || Notes || '/' || substr([Date], 1, 10) "
+                                "FROM tb_GL"), r.stored);
+    }
 }
 
 TEST_F(GLTest, PickedDateOnBlankRowMarksChangedButSavesNothing) {

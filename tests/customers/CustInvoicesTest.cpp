@@ -203,8 +203,8 @@ TEST_F(SalesListTest, RowClickTakesTheRowAndTheHeaderOffersANewInvoice) {
     EXPECT_EQ(Globals::CurrentInvoiceNum, 1003) << "nothing assigned from the header";
     EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
 
-    // Yes with no client selected: the new invoice is refused.
-    Globals::CurrentCustNum = 0;
+    // Yes for a client no longer stored: the new invoice is refused.
+    folder.exec("update tb_Client set CustNum = 9001 where CustNum = 1001");
     boxes.expect(vb::vbYes);
     boxes.expect(vb::vbOK);
     s.InvoiceList_Click();
@@ -212,8 +212,10 @@ TEST_F(SalesListTest, RowClickTakesTheRowAndTheHeaderOffersANewInvoice) {
     EXPECT_EQ(boxes.shown()[2].prompt, "Select or enter a client first.");
     EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
 
-    // Yes with a client: a new invoice, in an editor of its own.
-    Globals::CurrentCustNum = 1001;
+    // Yes with its client: a new invoice, in an editor of its own, also
+    // when another window has made another client current.
+    folder.exec("update tb_Client set CustNum = 1001 where CustNum = 9001");
+    Globals::CurrentCustNum = 0;
     boxes.expect(vb::vbYes);
     s.InvoiceList_Click();
     ASSERT_TRUE(Form::isLoaded<InvoiceDetail>());
@@ -310,15 +312,11 @@ TEST_F(SalesListTest, ClientAndPaymentsButtonsOpenTheirWindowsForTheCurrentClien
     ASSERT_TRUE(Form::isLoaded<Profile>());
     EXPECT_EQ(Form::get<Profile>().lblCustNum.Caption(), "1002");
 
+    // Another window's current client does not matter: the list's own goes.
     Globals::CurrentCustNum = 0;
-    boxes.expect(vb::vbOK);
     s.btnReceipts_Click();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.lastPrompt(), "Select or enter a client first");
-    EXPECT_FALSE(Form::isLoaded<Receipts>());
-    Globals::CurrentCustNum = 1002;
-    s.btnReceipts_Click();
-    EXPECT_TRUE(Form::isLoaded<Receipts>());
+    ASSERT_TRUE(Form::isLoaded<Receipts>());
+    EXPECT_EQ(Form::get<Receipts>().ListedClient, 1002);
 
     folder.exec("INSERT INTO tb_InvCategories VALUES (1, 'General')");
     s.btnInventory_Click();

@@ -143,15 +143,18 @@ TEST_F(CustSearchTest, NothingIsWrittenIntoAClosedRegisterOrOutsideItsGrid) {
     EXPECT_EQ(Globals::CurrentCustNum, before);
     EXPECT_FALSE(Globals::ClientPicked);
 
+    // The pick goes into the row the picker was opened for, whatever row
+    // another window (the main list's click) makes PickRow since.
     Receipts& w = openAllClients();
+    Globals::PickRow = w.PaymentList.Row();
     CustSearch& again = Form::get<CustSearch>();
     again.Show(false, &w);
     again.CustList.setRowColSilently(1, 0);
     Globals::PickRow = 99;
-    boxes.expect(vb::vbOK);
     again.btnOK_Click();
-    EXPECT_TRUE(boxes.lastPrompt().startsWith("CustSearch.btnOK_Click -"));
-    EXPECT_FALSE(Globals::ClientPicked);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(Globals::ClientPicked);
+    EXPECT_EQ(w.PaymentList.TextMatrix(w.PaymentList.Row(), R::colCustNum), "1003");
 }
 
 TEST_F(CustSearchTest, RefillingTheRegisterClosesThePicker) {

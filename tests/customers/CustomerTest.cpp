@@ -368,9 +368,8 @@ TEST_F(CustomerTest, NewInvoiceRefusesClientsThatAreNotStored) {
     addClients();
     Customer& w = start();
     for (int32_t num : {-1, 0, 1004}) {
-        Globals::CurrentCustNum = num;
         boxes.expect(vb::vbOK);
-        w.NewInvoice();
+        w.NewInvoice(num);
         EXPECT_EQ(boxes.lastPrompt(), "Select or enter a client first.") << num;
     }
 }
@@ -439,13 +438,13 @@ TEST_F(CustomerTest, ClientCommandsOpenTheEditor) {
     EXPECT_EQ(Form::get<Profile>().txtLname.Text(), "Smith");
 }
 
-TEST_F(CustomerTest, ReceiptsNeedsAClient) {
+TEST_F(CustomerTest, ReceiptsAreForTheHighlightedClient) {
     addClients();
     Customer& w = start();
     Globals::CurrentCustNum = 0;
-    boxes.expect(vb::vbOK);
     w.btnReceipts_Click();
-    EXPECT_EQ(boxes.lastPrompt(), "Select or enter a client first");
+    ASSERT_TRUE(Form::isLoaded<Receipts>());
+    EXPECT_EQ(QString::number(Form::get<Receipts>().ListedClient), w.CustList2.TextMatrix(w.CustList2.Row(), 0));
 }
 
 TEST_F(CustomerTest, BackOrderMenusSayWhenThereIsNothing) {

@@ -5,10 +5,13 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
+#include "books/GL.h"
+#include "books/frmInventory.h"
 #include "books/frmSetup.h"
 #include "customers/CustInvoices.h"
 #include "customers/Customer.h"
 #include "customers/InvoiceDetail.h"
+#include "customers/PaymentDate.h"
 #include "customers/Profile.h"
 #include "customers/Receipts.h"
 #include "data/Globals.h"
@@ -403,6 +406,83 @@ TEST_F(OtherWindowsTest, ClientEditorAndSalesListFollowInvoicesAndPayments) {
     boxes.allowUnexpected(true);   // the save's notice
     p.btnSave_Click();
     EXPECT_EQ(folder.scalar("SELECT City || Discount FROM tb_Client WHERE CustNum = 1001"), "Albany15.0");
+}
+
+// ---------------------------------------------------------------- each window's own record
+
+// A command acts on the record its own window shows, whatever shared value
+// another window changed since: (window and command, the other window's
+// change) -> what was written.
+TEST_F(OtherWindowsTest, CommandsActOnTheirOwnWindowsRecord) {
+    folder.exec("INSERT INTO tb_InvCategories VALUES (1,'General'),(3,'Services');"
+                "INSERT INTO tb_Vendor (VendorNum, Company) VALUES (1,'Acme')");
+    auto newInvoice = [this] {
+        InvoiceDetail& e = Form::get<InvoiceDetail>();
+        e.btnSave_Click();
+        return folder.scalar("SELECT CustNum FROM tb_Invoice WHERE InvoiceNum = " + e.lblInvoiceNum.Caption());
+    };
+    const struct {
+        const char* name;
+        std::function<QString(Customer&)> run;
+        QString written;
+    } cases[] = {
+        {"item saved after Inventory Maintenance in the main window made category 1 current", [this](Customer& main) {
+             folder.exec("INSERT INTO tb_Inventory VALUES (2, 3, 'Repair', 40, 0, 0, '')");
+             Globals::CurrentCatNum = 3;
+             frmInventory& inv = Form::get<frmInventory>();
+             inv.Show();
+             main.btnInventory_Click();
+             GridDriver g(inv.InventoryList);
+             g.focusIn();
+             EXPECT_TRUE(g.edit(1, frmInventory::colCharge, QStringLiteral("45")));
+             g.moveTo(2, frmInventory::colDesc);
+             return folder.scalar("SELECT CatNum || '/' || charge FROM tb_Inventory WHERE ItemNum = 2");
+         }, "3/45"},
+        {"main list's New Invoice after statements made 1002 current", [&](Customer& main) {
+             select(main, 1);
+             Globals::CurrentCustNum = 1002;
+             main.btnNewInvoice_Click();
+             return newInvoice();
+         }, "1001"},
+        {"sales list's New Invoice after the payments' client picker made 1002 current", [&](Customer& main) {
+             invoice(3001, 1001, 0, 1);
+             select(main, 1);
+             main.CustList2_DblClick();
+             Globals::SetCurrentClient(1002, QStringLiteral("Davis, Di"));
+             Form::get<CustInvoices>().NewInvoice();
+             return newInvoice();
+         }, "1001"},
+        {"payments' Selected Client from the blank row after All Clients", [](Customer& main) {
+             select(main, 1);
+             main.btnReceipts_Click();
+             Receipts& w = Form::get<Receipts>();
+             w.CmbReceipt.setListIndex(1);
+             w.btnGo_Click();
+             w.CmbReceipt.setListIndex(0);
+             w.btnGo_Click();
+             return QString::number(w.ListedClient);
+         }, "1001"},
+        {"register date picked after the cursor went to another entry", [this](Customer&) {
+             folder.exec("INSERT INTO tb_GL VALUES (1003,'2026-11-03 00:00:00','3','Acme',5,0,'Rent',0,''),"
+                         "(1007,'2026-11-07 00:00:00','7','Acme',9,0,'Rent',0,'')");
+             Form::get<GL>().Show();
+             GridDriver d(Form::get<GL>().PaymentList);
+             d.focusIn();
+             d.moveTo(1, GL::colDate);
+             d.cellButton();
+             d.moveTo(2, GL::colDate);
+             if (Form::isLoaded<PaymentDate>()) Form::get<PaymentDate>().PayDate.ClickDate(vb::Date::fromYmd(2026, 12, 1));
+             testsupport::pump();
+             d.moveTo(3, GL::colDate);
+             return folder.scalar("SELECT group_concat(substr([Date], 1, 10), '|') FROM tb_GL");
+         }, "2026-11-03|2026-11-07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ResetWindowsAndState();
+        EXPECT_EQ(c.run(start()), c.written);
+        EXPECT_TRUE(boxes.shown().empty());
+    }
 }
 
 // ---------------------------------------------------------------- company record

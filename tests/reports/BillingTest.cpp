@@ -126,6 +126,7 @@ TEST_F(BillingTest, PrintSelectedClientUsesTheHiddenNumberThenCloses) {
     b.OptClient.setValue(true);
     b.CustList2.setRow(2);
     ASSERT_EQ(b.CustList2.TextMatrix(2, 0), "1001");
+    const int32_t current = Globals::CurrentCustNum;
     testsupport::click(b.btnPrint);
     testsupport::pump();
 
@@ -133,7 +134,7 @@ TEST_F(BillingTest, PrintSelectedClientUsesTheHiddenNumberThenCloses) {
     ASSERT_TRUE(Form::isLoaded<PrtBilling>());
     PrtBilling& p = Form::get<PrtBilling>();
     EXPECT_TRUE(p.Visible());
-    EXPECT_EQ(Globals::CurrentCustNum, 1001);
+    EXPECT_EQ(Globals::CurrentCustNum, current) << "printing changes no window's client";
     ASSERT_EQ(p.VSInvoice.Tables().size(), 1);
     EXPECT_EQ(p.VSInvoice.Tables()[0].cell(2, 4), money(100));
     EXPECT_EQ(p.VSInvoice.TextBoxTexts().at(3), "Zed Young");   // no billing block: billed at its own name

@@ -1,7 +1,7 @@
 // The billing statements: what each statement lays out (letterhead, Bill To,
 // the statement table with its running balance), the period the days box
-// gives, one statement or one per listed client on pages of their own, what
-// CurrentCustNum is left holding, and the error report.
+// gives, one statement or one per listed client on pages of their own, that
+// no window's current client changes, and the error report.
 #include <gtest/gtest.h>
 #include "customers/InvoiceFixture.h"
 #include <random>
@@ -109,6 +109,7 @@ TEST_F(PrtBillingTest, StatementOfTheSelectedClient) {
     payment(2, 1001, "2026-11-22", 5);
     startProgram();
 
+    const int32_t current = Globals::CurrentCustNum;
     PrtBilling& p = printOne(1001);
     EXPECT_EQ(p.Caption(), "Print Billing Statements");
     EXPECT_TRUE(p.Visible());
@@ -116,7 +117,7 @@ TEST_F(PrtBillingTest, StatementOfTheSelectedClient) {
     EXPECT_EQ(p.btnExit.Caption(), "&Exit");
     EXPECT_FALSE(Form::isLoaded<Billing>()) << "the selection closes once the statements are laid out";
     EXPECT_FALSE(Form::isLoaded<LoadingBilling>());
-    EXPECT_EQ(Globals::CurrentCustNum, 1001);
+    EXPECT_EQ(Globals::CurrentCustNum, current);
 
     const printer::PreviewControl& d = p.VSInvoice;
     EXPECT_TRUE(d.IsDocComplete());
@@ -202,7 +203,7 @@ TEST_F(PrtBillingTest, ClientWithNothingAfterTheStartGetsTheStartingRowAlone) {
 }
 
 // Every listed client gets a statement on a page of its own, in the list's
-// order; the last one is left in CurrentCustNum.
+// order; the current client stays as it was.
 TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
     const testsupport::SplitReads split;   // the list and the invoices read in parts at once
     companyRecord();
@@ -224,6 +225,7 @@ TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
     ASSERT_EQ(b.CustList2.Rows(), 5);
     ASSERT_TRUE(b.OptAll.Value());
     folder.exec("delete from tb_Client where CustNum = 1005");
+    const int32_t current = Globals::CurrentCustNum;
     PrtBilling& p = print(b);
     const printer::PreviewControl& d = p.VSInvoice;
     EXPECT_TRUE(d.IsDocComplete());
@@ -252,7 +254,7 @@ TEST_F(PrtBillingTest, AllClientsOneStatementPerPage) {
             if (t.kind == printer::PlacedText::Footer && t.text == "We appreciate your business!") ++footers;
         EXPECT_EQ(footers, 1) << "page " << page;
     }
-    EXPECT_EQ(Globals::CurrentCustNum, 1005);
+    EXPECT_EQ(Globals::CurrentCustNum, current);
     EXPECT_TRUE(boxes.shown().empty());
 }
 

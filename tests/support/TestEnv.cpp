@@ -1,11 +1,15 @@
 #include "support/TestEnv.h"
 #include "ado/Recordset.h"
 #include "ado/Connection.h"
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include "SchemaText.h"
 #include "forms/App.h"
 #include "forms/Form.h"
 #include "vb/Date.h"
@@ -67,15 +71,8 @@ ScriptedMsgBox::~ScriptedMsgBox() {
     });
 }
 
-static QString readSchema() {
-    QFile f(QStringLiteral(VANTREL_SCHEMA));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
 void MakeDataFile(const QString& path) {
-    static const QString schema = readSchema();
-    ASSERT_FALSE(schema.isEmpty()) << "db/schema.sql not readable";
+    static const QString schema = QString::fromUtf8(kSchemaText);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
     char* msg = nullptr;
@@ -192,4 +189,25 @@ DiskRoom::DiskRoom(long bytes) : handler(std::signal(SIGXFSZ, SIG_IGN)) {
 }
 DiskRoom::~DiskRoom() { ::setrlimit(RLIMIT_FSIZE, &saved), std::signal(SIGXFSZ, handler); }
 
+namespace {
+QByteArray failingRenameTo;
+int failingRenameError = 0;
+} // namespace
+
+FailingRename::FailingRename(const QString& toSuffix, int error) {
+    failingRenameTo = QFile::encodeName(toSuffix);
+    failingRenameError = error;
+}
+FailingRename::~FailingRename() { failingRenameTo.clear(); }
+
 } // namespace testsupport
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const Rename system = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    if (!testsupport::failingRenameTo.isEmpty() && QByteArray(to).endsWith(testsupport::failingRenameTo)) {
+        errno = testsupport::failingRenameError;
+        return -1;
+    }
+    return system(from, to);
+}

@@ -119,6 +119,13 @@ struct DiskRoom {
     void (*handler)(int);
 };
 
+// rename() onto a name ending in toSuffix fails with error for a scope (the
+// test program's own rename stands in for the system's).
+struct FailingRename {
+    FailingRename(const QString& toSuffix, int error);
+    ~FailingRename();
+};
+
 // The number of the run-time error f raises; 0 when it raises none.
 template <class F>
 long errorNumberOf(F&& f) {

@@ -297,20 +297,19 @@ void Connection::OpenFile(const QString& path, bool readOnly) {
 void Connection::OpenNewFile(const QString& path, int mode) {
     if (db_) vb::Raise(vb::err::ObjectOpen);
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) vb::Raise(58, QStringLiteral("File already exists"));
-    if (mode >= 0) {
-        // Made here, empty, so no byte of the data ever stands in a file
-        // more readable than the data file (the engine would make it 0644).
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
-        if (fd < 0) {
-            lastFault_ = ClassifyFailure(SQLITE_CANTOPEN, errno);
-            vb::Raise(vb::err::SqlEngine, QStringLiteral("unable to open database file"));
-        }
-        const bool ok = ::fchmod(fd, mode & 0777) == 0;
-        ::close(fd);
-        if (!ok) {
-            QFile::remove(path);
-            vb::Raise(75, QStringLiteral("Path/File access error: ") + path);
-        }
+    if (mode < 0) mode = 0600;   // a new data file is owner-only
+    // Made here, empty, so no byte of the data ever stands in a file more
+    // readable than the data file (the engine would make it 0644).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    if (fd < 0) {
+        lastFault_ = ClassifyFailure(SQLITE_CANTOPEN, errno);
+        vb::Raise(vb::err::SqlEngine, QStringLiteral("unable to open database file"));
+    }
+    const bool ok = ::fchmod(fd, mode & 0777) == 0;
+    ::close(fd);
+    if (!ok) {
+        QFile::remove(path);
+        vb::Raise(75, QStringLiteral("Path/File access error: ") + path);
     }
     openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }

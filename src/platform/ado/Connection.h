@@ -51,8 +51,8 @@ public:
     // never creates it. For the repair and compaction tools.
     void OpenFile(const QString& path, bool readOnly = false);
     // Makes a new, empty file to copy a database into, with the permission
-    // bits mode (when given) before anything is written into it; raises 58
-    // when the path already exists.
+    // bits mode (owner-only when not given) before anything is written into
+    // it; raises 58 when the path already exists.
     void OpenNewFile(const QString& path, int mode = -1);
 
     // Writes this database's whole content into dest through the engine's

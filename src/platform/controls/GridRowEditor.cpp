@@ -8,8 +8,8 @@ namespace controls {
 namespace {
 // The grid editor that last set the shared flag. Forgotten when the flag is
 // seen cleared, so a flag set later by a picker counts for the grid it serves.
-QPointer<FlexGrid>& flagOwner() {
-    static QPointer<FlexGrid> owner;
+GridRowEditor*& flagOwner() {
+    static GridRowEditor* owner = nullptr;
     return owner;
 }
 } // namespace
@@ -21,6 +21,7 @@ GridRowEditor::GridRowEditor(FlexGrid& grid, bool& flag, int& oldRow, int& newRo
 
 GridRowEditor::~GridRowEditor() {
     if (grid_) grid_->rowEditHook = nullptr;
+    if (flagOwner() == this) flagOwner() = nullptr;
 }
 
 // Typing on a row is an edit of that row: it shows "?" while the editor is
@@ -211,20 +212,24 @@ void GridRowEditor::LostFocus() {
 // ---------------------------------------------------------------- flag
 
 void GridRowEditor::MarkChanged() {
+    pending_ = true;
     flag_ = true;
-    flagOwner() = grid_;
+    flagOwner() = this;
 }
 
 bool GridRowEditor::ChangedHere() const {
     if (!flag_) {
+        // Cleared from outside: the edit of the grid that set it goes with it.
+        if (GridRowEditor* owner = flagOwner()) owner->pending_ = false;
         flagOwner() = nullptr;
-        return false;
+        return pending_;
     }
-    const FlexGrid* owner = flagOwner().data();
-    return owner == nullptr || owner == grid_.data();
+    return pending_ || flagOwner() == nullptr;
 }
 
 void GridRowEditor::ClearChanged() {
+    pending_ = false;
+    if (flagOwner() != this && flagOwner() != nullptr) return;   // another grid's edit is pending
     flag_ = false;
     flagOwner() = nullptr;
 }

@@ -98,13 +98,15 @@ public:
     void LostFocus();
 
     // ---- The shared flag ----
-    // Sets the flag on behalf of this grid.
+    // Sets the flag on behalf of this grid, which keeps its edit pending.
     void MarkChanged();
-    // True when the flag is set and no other grid editor set it (a flag set
-    // by something that is not a grid editor, a picker writing into this
-    // grid, counts as this grid's).
+    // True while this grid has an edit pending: one it marked, kept when
+    // another grid editor sets and clears the flag meanwhile (a flag set by
+    // something that is not a grid editor, a picker writing into this grid,
+    // counts as this grid's). Clearing the flag from outside drops the
+    // pending edit of the grid that set it last.
     bool ChangedHere() const;
-    // Clears the flag (and who set it).
+    // Drops this grid's pending edit, and the flag when it was this grid's.
     void ClearChanged();
 
     // ---- Before the rows go ----
@@ -138,6 +140,7 @@ private:
 
     QPointer<FlexGrid> grid_;
     bool& flag_;
+    mutable bool pending_ = false;   // this grid's own edit is pending
     int& oldRow_;
     int& newRow_;
     Options opt_;

@@ -122,14 +122,19 @@ void removeQuietly(const QString& path) {
 void putInPlace(const QString& temp, const QString& to, const QString& keepJournal = QString()) {
     syncPath(temp, false);
     const QString journal = journalOf(to);
-    if (QFileInfo::exists(journal)) {
+    const bool moved = QFileInfo::exists(journal);
+    if (moved) {
         const bool gone = keepJournal.isEmpty()
                               ? QFile::remove(journal)
                               : (QFile::remove(keepJournal), QFile::rename(journal, keepJournal));
         if (!gone) vb::Raise(75, QStringLiteral("Path/File access error: ") + journal);
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0)
-        throw FaultError(ado::ClassifyFailure(10 /* I/O error */, errno));
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int err = errno;
+        // to stays as it was, and so its journal goes back beside it.
+        if (moved && !keepJournal.isEmpty()) QFile::rename(keepJournal, journal);
+        throw FaultError(ado::ClassifyFailure(10 /* I/O error */, err));
+    }
     syncPath(QFileInfo(to).absolutePath(), true);
 }
 
@@ -247,27 +252,24 @@ Content Inspect(const QString& path, const QStringList& tables, bool checkPages)
     }
 }
 
-void CopyDatabase(const QString& from, const QString& to, bool check, int mode) {
-    // The copy replaces its target by name: no handle kept for reuse may
-    // outlive that on either file.
-    Connection::EmptyPool();
-    const QString src = fso::ResolvePath(from);
-    const QString dst = QString(to).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!fso::FileExists(src)) vb::Raise(vb::err::FileNotFound);
-    if (fso::FolderExists(dst) || fso::SameFile(src, dst)) vb::Raise(75, QStringLiteral("Path/File access error: ") + dst);
+namespace {
+
+// The copy of CopyDatabase, read through in, a connection open on src.
+void copyThrough(const ConnectionPtr& in, const QString& src, const QString& dst, bool check, int mode) {
     const QString temp = dst + QStringLiteral(".copying");
     removeQuietly(temp);
     auto out = std::make_shared<Connection>();
     try {
-        // Read-write, so a journal left by a writer that died is rolled back
-        // before the pages are read.
-        const ConnectionPtr in = openOn(src, false);
-        onFile(*out, [&] { out->OpenNewFile(temp, mode >= 0 ? mode : modeOf(src)); });
+        // Written with the owner's write bit (the engine would open a copy of
+        // a read-only file read-only); the final bits once it is written.
+        const int finalMode = (mode >= 0 ? mode : modeOf(src)) & 0777;
+        onFile(*out, [&] { out->OpenNewFile(temp, finalMode | S_IWUSR); });
         onFile(*out, [&] { in->CopyTo(*out); });
         out->Close();
-        in->Close();
         stampCopy(temp);
         if (check) requireSound(openOn(temp, true));
+        if (::chmod(QFile::encodeName(temp).constData(), mode_t(finalMode)) != 0)
+            vb::Raise(75, QStringLiteral("Path/File access error: ") + temp);
         putInPlace(temp, dst);
     } catch (...) {
         out->Close();
@@ -276,7 +278,22 @@ void CopyDatabase(const QString& from, const QString& to, bool check, int mode) 
     }
 }
 
-bool RestoreDatabase(const QString& from, const QString& live, const QString& keep) {
+} // namespace
+
+void CopyDatabase(const QString& from, const QString& to, bool check, int mode) {
+    // The copy replaces its target by name: no handle kept for reuse may
+    // outlive that on either file.
+    Connection::EmptyPool();
+    const QString src = fso::ResolvePath(from);
+    const QString dst = QString(to).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!fso::FileExists(src)) vb::Raise(vb::err::FileNotFound);
+    if (fso::FolderExists(dst) || fso::SameFile(src, dst)) vb::Raise(75, QStringLiteral("Path/File access error: ") + dst);
+    // Read-write, so a journal left by a writer that died is rolled back
+    // before the pages are read.
+    copyThrough(openOn(src, false), src, dst, check, mode);
+}
+
+QString RestoreDatabase(const QString& from, const QString& live, const QString& keep, const std::function<void()>& afterKeep) {
     const QString target = fso::ResolvePath(live);
     Connection::EmptyPool();
     if (Connection::IsFileOpen(target)) throw vb::FileError(vb::err::FileInUse, live);
@@ -284,7 +301,7 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
     if (fso::SameFile(fso::ResolvePath(from), target)) vb::Raise(75, QStringLiteral("Path/File access error: ") + from);
     if (!fso::FileExists(target)) {
         CopyDatabase(from, target, true);
-        return false;
+        return QString();
     }
     const ConnectionPtr cn = openOn(target, false);
     bool readable = true;
@@ -301,12 +318,26 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
     if (cn->IsReadOnly()) throw FaultError(FileFault::ReadOnly);
     cn->Close();
     // The keep copy an earlier restore announced stays until this one has
-    // gone through: the new one is written beside it and renamed over it last.
-    const QString keepNew = keep + QStringLiteral(".new");
-    removeQuietly(keepNew);
+    // gone through: the new one is written beside it and renamed over it
+    // last. Its name is one no file has, since a file left there by a restore
+    // that was cut off may hold the only copy of the books as they were.
+    QString keepNew = keep + QStringLiteral(".new");
+    for (int n = 2; QFileInfo::exists(keepNew) || QFileInfo(keepNew).isSymLink() || QFileInfo::exists(journalOf(keepNew)); ++n)
+        keepNew = keep + QStringLiteral(".new") + QString::number(n);
+    // A copy of the books that cannot be made stops the restore before the
+    // live file is touched, and says so.
+    auto keepOrStop = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const vb::RuntimeError& e) {
+            if (e.IsAnswered()) throw;
+            throw vb::RuntimeError(e.Number(), e.Description() + QStringLiteral(" The data file could not be copied to ") +
+                                                   keepNew + QStringLiteral("; nothing was restored."));
+        }
+    };
     try {
         if (!readable) {
-            keepBytes(target, keepNew);
+            keepOrStop([&] { keepBytes(target, keepNew); });
             const QString temp = target + QStringLiteral(".copying");
             // The new file takes the old one's place; the old one's journal goes with the kept copy.
             CopyDatabase(from, temp, true, modeOf(target));
@@ -317,9 +348,18 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
                 throw;
             }
         } else {
-            CopyDatabase(target, keepNew, false);
-            const ConnectionPtr in = openOn(from, true);
+            // No other program writes from the copy of the books on: what it
+            // wrote would be in neither file. Both handles of the live file are
+            // opened before the lock is taken, and none comes or goes while it
+            // is held. The online backup needs no transaction open on its
+            // target, and takes the lock again at once.
+            const ConnectionPtr reader = openOn(target, true);
             const ConnectionPtr out = openOn(target, false);
+            onFile(*out, [&] { out->Execute(QStringLiteral("BEGIN IMMEDIATE")); });
+            keepOrStop([&] { copyThrough(reader, target, keepNew, false, -1); });
+            if (afterKeep) afterKeep();
+            const ConnectionPtr in = openOn(from, true);
+            out->Execute(QStringLiteral("COMMIT"));
             // Every page is written under the live file's exclusive lock, in one
             // transaction of its own journal: all of it or none.
             onFile(*out, [&] { in->CopyTo(*out); });
@@ -327,12 +367,19 @@ bool RestoreDatabase(const QString& from, const QString& live, const QString& ke
             in->Close();
         }
     } catch (...) {
+        // The live file is as it was: the copy made here is not needed.
         removeQuietly(keepNew);
         throw;
     }
-    putInPlace(keepNew, keep);
+    // The restore has gone through, so it is reported as done, naming the
+    // file the books as they were are in, whichever that turns out to be.
+    try {
+        putInPlace(keepNew, keep);
+    } catch (const vb::RuntimeError&) {
+        return keepNew;
+    }
     if (QFileInfo::exists(journalOf(keepNew))) QFile::rename(journalOf(keepNew), journalOf(keep));
-    return true;
+    return keep;
 }
 
 } // namespace dao

@@ -44,19 +44,24 @@ Content Inspect(const QString& path, const QStringList& tables, bool checkPages 
 // then renamed over to (a journal left by an earlier to goes first, so it can
 // never be rolled back into the copy). Raises 75 when to is from itself
 // (compared by device and inode, whatever links lead there), 3343 when the
-// check fails; to stays as it was on every failure. The copy is made with
-// the permission bits mode (from's when not given) and a header change
-// counter of its own.
+// check fails; to stays as it was on every failure. The copy is written with
+// the owner's write bit and gets the permission bits mode (from's when not
+// given) before it replaces to; it has a header change counter of its own.
 void CopyDatabase(const QString& from, const QString& to, bool check, int mode = -1);
 
 // Puts the content of the checked database from into the data file live,
-// keeping live as it was in keep (an older keep is replaced only once the
-// restore has gone through; raises 75 when from is live itself). A sound
+// keeping live as it was in keep (raises 75 when from is live itself). The
+// copy is written under a new name beside keep and renamed over it only once
+// the restore has gone through, so a failed restore leaves an older keep as it
+// was; a file already there under that new name is never removed. A sound
 // live file is written in place through the online backup under its own lock;
 // a missing or unreadable one is replaced by a new, flushed file renamed into
-// place. Returns whether a keep copy was made (false when live was missing).
-// Raises 3045 ("Could not use ...") when this process has live open and the
-// fault's error when another program holds it; nothing changes then.
-bool RestoreDatabase(const QString& from, const QString& live, const QString& keep);
+// place. Returns where the live file as it was is kept: keep, or the new name
+// when keep could not be replaced; empty when live was missing. Raises 3045
+// ("Could not use ...") when this process has live open and the fault's error
+// when another program holds it; nothing changes then. afterKeep runs once
+// the copy of a sound live file is made (tests write from another program).
+QString RestoreDatabase(const QString& from, const QString& live, const QString& keep,
+                        const std::function<void()>& afterKeep = {});
 
 } // namespace dao

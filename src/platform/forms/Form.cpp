@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include "forms/App.h"
 #include "forms/Focus.h"
 #include "forms/Twips.h"
@@ -200,9 +201,13 @@ void Form::setOwner(Form* owner) {
     // A Qt parent makes the window transient for its owner, so it stays above it.
     const QPoint at = pos();
     const QSize size = this->size();
-    setParent(owner, windowFlags() | Qt::Window);
+    // The window system writes that hint only for a window of a dialog kind,
+    // so an owned window is one (its own buttons and frame stay as they were).
+    setParent(owner, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     move(at);
     resize(size);
+    if (QWindow* mine = windowHandle())
+        if (QWindow* theirs = owner->window()->windowHandle()) mine->setTransientParent(theirs);
 }
 
 bool Form::Unload(Form* f) { return !f || f->unloadAs(vbFormCode); }

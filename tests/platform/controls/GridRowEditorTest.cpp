@@ -241,6 +241,14 @@ TEST(GridRowEditor, SharedFlagBelongsToTheGridThatSetIt) {
     EXPECT_TRUE(w.rows->ChangedHere());
     w.drive->moveTo(1, 3);
     EXPECT_EQ(w.saved, std::vector<int>{3});
+
+    // A pending row outlives another editor's edit and save (another window).
+    w.rows->MarkChanged();
+    thirdRows.MarkChanged();
+    thirdRows.ClearChanged();
+    EXPECT_TRUE(w.rows->ChangedHere());
+    w.drive->moveTo(2, 3);
+    EXPECT_EQ(w.saved, (std::vector<int>{3, 1}));
 }
 
 TEST(GridRowEditor, NoOldRowMeansNothingToSave) {

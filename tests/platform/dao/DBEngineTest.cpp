@@ -1,11 +1,20 @@
 // Repair and compaction of a data file, on real files in a temporary folder.
 #include <cerrno>
+#include <cstdio>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QFile>
-#include <QSet>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
 #include "ado/Recordset.h"
 #include "ado/Connection.h"
 #include "dao/DBEngine.h"
@@ -154,6 +163,128 @@ TEST(DBEngine, CopiesOverTheLiveFileBetweenActionsAreReadAsTheyAre_EachCopyPriva
     typesOf(live + "-link");
     ASSERT_TRUE(QFile::remove(live + "-link"));
     EXPECT_EQ(typesOf(live, "Linked"), "Mon,Saved,Linked");
+}
+
+TEST(DBEngine, NewDataFilesAreOwnerOnlyUnderTheUsualUmask_AndEachCopyHasTheModeOfItsDataFile) {
+    const mode_t umaskBefore = ::umask(022);
+    testsupport::ProgramFolder folder(false);
+    const QString live = folder.dataFile(), made = folder.path() + "/made.mdb", copy = folder.path() + "/copy.mdb";
+    auto bits = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000;
+    };
+    ASSERT_EQ(QProcess::execute(QCoreApplication::applicationDirPath() + "/../newdb", {live}), 0);
+    EXPECT_EQ(bits(live), 0600u);
+    ado::Connection cn;
+    cn.OpenNewFile(made);
+    cn.Close();
+    EXPECT_EQ(bits(made), 0600u);
+    for (const mode_t mode : {0600, 0640, 0444}) {   // a read-only file is copied as well
+        ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), mode), 0);
+        dao::CopyDatabase(live, copy, true);
+        EXPECT_EQ(bits(copy), mode);
+    }
+    ::umask(umaskBefore);
+}
+
+TEST(DBEngine, ARowAnotherProgramWritesDuringARestoreIsKeptOrRefused) {
+    testsupport::ProgramFolder folder;
+    const QString backup = folder.path() + "/backup.mdb", keep = folder.path() + "/keep.mdb";
+    dao::CopyDatabase(folder.dataFile(), backup, true);
+    QString refused;
+    dao::RestoreDatabase(backup, folder.dataFile(), keep, [&] {
+        testsupport::OtherProgram other(folder.dataFile());
+        refused = other.run("INSERT INTO tb_PaymentTypes VALUES ('Meanwhile');");
+    });
+    EXPECT_EQ(typesOf(folder.dataFile()) + "|" + typesOf(keep) + "|" + (refused.isEmpty() ? "" : "refused"), "||refused");
+}
+
+// A data file holding 3000 rows marked mark, owner-only.
+void makePadded(const QString& path, char mark) {
+    testsupport::MakeDataFile(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "CREATE TABLE pad (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 3000) INSERT INTO pad SELECT '" + QByteArray(1, mark) + "' || printf('%0500d', i) FROM n";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// "ok:A3000" for a sound file of 3000 rows marked A (a journal a writer left is rolled back first).
+QString padOf(const QString& path) {
+    sqlite3* db = nullptr;
+    QString out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT (SELECT group_concat(integrity_check) FROM pragma_integrity_check) || ':' || "
+                               "(SELECT group_concat(k || c) FROM (SELECT substr(x, 1, 1) AS k, count(*) AS c FROM pad GROUP BY k))",
+                           -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// What the test below kills: a backup of the data file, then a restore over it.
+TEST(DBEngine, KilledChild_BackupThenRestore) {
+    const QString dir = qEnvironmentVariable("VANTREL_KILLED_IN");
+    if (dir.isEmpty()) GTEST_SKIP() << "run by the kill test";
+    std::fputs("working\n", stdout), std::fflush(stdout);
+    dao::CopyDatabase(dir + "/Vantrel.mdb", dir + "/bak/vantrel.mdb", true);
+    dao::RestoreDatabase(dir + "/other/vantrel.mdb", dir + "/Vantrel.mdb", dir + "/BeforeRestoreVantrel.mdb");
+}
+
+// Killed at any moment (VANTREL_KILLED_RUNS times, 4 by default), a backup and
+// restore leave the data file as it was or restored with its old rows kept,
+// a backup whole or not there, and no file more readable than the data file.
+TEST(DBEngine, KilledMidBackupOrRestoreLosesNoRowAndLeavesNoFileMoreReadable) {
+    const int runs = qEnvironmentVariableIsSet("VANTREL_KILLED_RUNS") ? qEnvironmentVariableIntValue("VANTREL_KILLED_RUNS") : 4;
+    QRandomGenerator random(20261213);
+    qint64 whole = 0;
+    int restored = 0;
+    for (int run = 0; run <= runs; ++run) {   // run 0 goes to the end and gives the span kills are picked from
+        QTemporaryDir tmp;
+        const QString dir = tmp.path(), live = dir + "/Vantrel.mdb";
+        ASSERT_TRUE(QDir(dir).mkdir("bak") && QDir(dir).mkdir("other"));
+        makePadded(live, 'A');
+        makePadded(dir + "/other/vantrel.mdb", 'B');
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTREL_KILLED_IN", dir);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DBEngine.KilledChild_BackupThenRestore"});
+        for (QByteArray out; !(out += child.readAll()).contains("working");) ASSERT_TRUE(child.waitForReadyRead(30000));
+        QElapsedTimer started;
+        started.start();
+        if (run == 0) {
+            ASSERT_TRUE(child.waitForFinished(60000));
+            ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+            whole = started.elapsed();
+        } else {
+            QThread::msleep(random.bounded(quint32(whole) + 1));
+            child.kill();
+            child.waitForFinished(10000);
+        }
+        SCOPED_TRACE("run " + std::to_string(run));
+        for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString f = it.next();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0177, 0u) << f.toStdString();
+        }
+        const QString now = padOf(live);
+        EXPECT_TRUE(now == "ok:A3000" || now == "ok:B3000") << now.toStdString();
+        if (now == "ok:B3000") {
+            ++restored;
+            bool kept = false;
+            for (const QString& f : QDir(dir).entryList({"BeforeRestore*"}, QDir::Files))
+                kept = kept || (!f.endsWith("-journal") && padOf(dir + "/" + f) == "ok:A3000");
+            EXPECT_TRUE(kept) << "the rows of the data file as it was are in no file";
+        }
+        if (QFile::exists(dir + "/bak/vantrel.mdb")) EXPECT_EQ(padOf(dir + "/bak/vantrel.mdb"), "ok:A3000");
+    }
+    std::printf("%d runs killed within %lld ms of work, %d after the data file was restored\n", runs, whole, restored);
 }
 
 TEST(DBEngine, EngineFailuresAreToldByTheirCause) {

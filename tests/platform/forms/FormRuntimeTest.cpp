@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include "controls/Buttons.h"
 #include "controls/Label.h"
 #include "controls/TextBox.h"
@@ -228,6 +229,9 @@ TEST_F(FormRuntime, OwnedWindowsUnloadFirstNewestFirst) {
     Form::get<Third>().Show(false, &owner);
     EXPECT_EQ(Form::get<Other>().Owner(), &owner);
     EXPECT_EQ(owner.OwnedForms().size(), 2);
+    // Kept above it by the transient hint, written for a dialog kind only.
+    for (Form* f : owner.OwnedForms())
+        EXPECT_TRUE(f->windowType() == Qt::Dialog && f->windowHandle()->transientParent() == owner.windowHandle());
     g_log.clear();
     Form::Unload(owner);
     EXPECT_EQ(g_log, (QStringList{"Third.Unload", "Other.Unload", "Plain.Unload"}));
