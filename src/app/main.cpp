@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     // out with.
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // Nothing outside the program folder: the program takes no arguments.
+    // Nothing outside the program folder: the program takes no arguments,
+    // and says so when it is given a file name (Qt has taken its own options).
+    Customer::TellArgumentsIgnored(app.arguments().mid(1));
     forms::Form::setTerminateHandler([] { Customer::Form_Terminate(); });
     forms::Form::get<Customer>().Show();
     // A start that could not open the books (no data file) has said why.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 #include <QCloseEvent>
+#include <QHash>
 #include <QStyle>
 #include "ado/Recordset.h"
 #include "data/Globals.h"
@@ -29,6 +30,17 @@ BackOrderList::BackOrderList(const char* name) : name_(name) {
     InventoryList.BeforeEdit = [this](int r, int c, bool& cancel) { InventoryList_BeforeEdit(r, c, cancel); };
     InventoryList.Click = [this] { InventoryList_Click(); };
     InventoryList.GotFocus = [this] { InventoryList_GotFocus(); };
+    watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
+        using namespace RecordEvents;
+        if (!IsLoaded() || relistQueued_) return;
+        if (e.what != InvoiceSaved && e.what != InvoiceDeleted && e.what != ClientDeleted) return;
+        // Read once the writer is done with the shared invoice's connection.
+        relistQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            relistQueued_ = false;
+            if (IsLoaded()) Relist();
+        }, Qt::QueuedConnection);
+    });
 }
 
 QString BackOrderList::label(const char* proc) const {
@@ -83,6 +95,17 @@ void BackOrderList::SetForm() {
             return true;
         });
     });
+}
+
+void BackOrderList::Relist() {
+    controls::FlexGrid& g = InventoryList;
+    QHash<QString, QString> typed;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, colOrderDate).isEmpty()) typed.insert(g.TextMatrix(r, colTransNum), g.TextMatrix(r, colOrderDate));
+    Form_Load();
+    for (int r = 1; r < g.Rows(); ++r)
+        if (const auto date = typed.constFind(g.TextMatrix(r, colTransNum)); date != typed.cend())
+            g.setTextMatrix(r, colOrderDate, *date);
 }
 
 void BackOrderList::InventoryList_AfterEdit(int, int) { BackOrderChanged = true; }

@@ -10,6 +10,7 @@
 #include <QString>
 #include "controls/Buttons.h"
 #include "controls/FlexGrid.h"
+#include "data/RecordEvents.h"
 #include "forms/Form.h"
 
 class BackOrderList : public forms::Form {
@@ -24,6 +25,9 @@ public:
     void Form_Load() override;
     // Lays the grid out and adds one row per line of rsBackOrders.
     void SetForm();
+    // Reads the lines again as the file holds them; an order date typed and
+    // not saved stays with its line.
+    void Relist();
 
     void InventoryList_AfterEdit(int Row, int Col);
     void InventoryList_BeforeEdit(int Row, int Col, bool& Cancel);
@@ -49,6 +53,10 @@ protected:
 
 private:
     const char* name_;
+    // Lines saved, added or removed in an invoice, or deleted with it or its
+    // client, are listed again.
+    RecordEvents::Subscription watch_;
+    bool relistQueued_ = false;
 };
 
 class BackOrderSet : public BackOrderList {

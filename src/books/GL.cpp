@@ -173,8 +173,8 @@ void GL::Form_Load() {
         Globals::rsLedger = std::make_shared<ado::Recordset>();
         Globals::rsVendors = std::make_shared<ado::Recordset>();
         printField_ = QStringLiteral("All");
-        const Globals::WindowGeometry g = Globals::ReadWindowGeometry(kSection, Globals::IniPath, 3, 9400, 6000);
-        Move(int(g.Left), int(g.Top), int(g.Width), int(g.Height));
+        const Globals::WindowGeometry g = Globals::ReadWindowGeometry(kSection, Globals::IniPath, 3, 10100, 6000);
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 10100, 6000);
         SetPayments();
         if (PaymentList.Rows() == 2) PaymentList.setTextMatrix(EntryRow, colSel, QStringLiteral("*"));
     });
@@ -287,6 +287,8 @@ void GL::SetPayments() {
             // Marked also when the cursor already stood there (no move, no event).
             g.setTextMatrix(EntryRow, colSel, QStringLiteral("*"));
         }
+        // Vendors' names are long: the column shows the longest whole.
+        g.FitColWidth(colVendor, 4000);
         lblCurBal.setCaption(vb::FormatCurrency(clearedDep - clearedPay));
         lblEndBal.setCaption(vb::FormatCurrency(RunningBalance));
     });
@@ -461,7 +463,7 @@ void GL::btnDelete_Click() {
         // cursor got there.
         if (r >= 1 && r < g.Rows()) PaymentList_Click();
         if (SelTransNum != 0) {
-            if (vb::MsgBox(QStringLiteral("Delete selected legder entry?"),
+            if (vb::MsgBox(QStringLiteral("Delete selected ledger entry?"),
                            vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
                            QStringLiteral("Delete ledger entry?")) == vb::vbYes) {
                 DeletePending = true;

@@ -200,13 +200,12 @@ bool SaveTypeText(const TypeTable& table, const QString& storedType, const QStri
     // Ending an edit without a change writes nothing.
     if (storedType != text)
         ok = replacing ? ((*setup).*table.Replace)(storedType, text) : ((*setup).*table.Save)(text);
-    table.shared = std::make_shared<ado::Recordset>();
+    // Replaced in one step: the list is never empty while a report waits.
     renew(table, *setup);
     return ok;
 }
 
 bool DeleteTypeText(const TypeTable& table, const QString& text) {
-    table.shared = std::make_shared<ado::Recordset>();
     std::shared_ptr<cSetup> setup = Globals::Required(Globals::SharedSetup);
     const ConnectionScope opened = setup->OpenScope();
     const bool ok = ((*setup).*table.Remove)(text);

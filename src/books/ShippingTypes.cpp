@@ -118,7 +118,6 @@ void ShippingTypes::btnDelete_Click() {
                                   QStringLiteral("Delete Shipping Option?")) == vb::vbYes;
             },
             [&](int) {
-                Globals::rsShipping = std::make_shared<ado::Recordset>();
                 std::shared_ptr<cSetup> setup = Globals::Required(Globals::SharedSetup);
                 const ConnectionScope opened = setup->OpenScope();
                 const bool deleted = setup->DeleteShippingType(DeleteService, DeleteOption);

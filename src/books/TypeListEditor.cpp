@@ -22,14 +22,15 @@ TypeListEditor::TypeListEditor(Texts texts, TypeTable table)
       table_(table) {
     setCaption(texts_.caption);
     setFixedBorder();
-    setClientSize(3900, 3480);
-    PaymentList.Move(120, 120, 2520, 3240);
+    // As wide as the category editor, so the title bar shows the whole caption.
+    setClientSize(4755, 3480);
+    PaymentList.Move(120, 120, 3135, 3240);
     btnNew.setCaption(QStringLiteral("&New"));
-    btnNew.Move(2760, 120, 1020, 375);
+    btnNew.Move(3420, 120, 1215, 375);
     btnDelete.setCaption(QStringLiteral("&Delete"));
-    btnDelete.Move(2760, 600, 1020, 375);
+    btnDelete.Move(3420, 600, 1215, 375);
     btnExit.setCaption(QStringLiteral("&Exit"));
-    btnExit.Move(2760, 2985, 1020, 375);
+    btnExit.Move(3420, 2985, 1215, 375);
     btnExit.setCancel(true);
     forms::Form::setKeyboardOrder({&PaymentList, &btnNew, &btnDelete, &btnExit});
 

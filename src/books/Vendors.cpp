@@ -231,7 +231,7 @@ bool Vendors::AskToSave() {
     if (!VendorChanged) return true;
     const int answer = vb::MsgBox(QStringLiteral("Save Changes to ") + txtCompany.Text() + QStringLiteral("?"),
                                   vb::vbYesNoCancel + vb::vbQuestion + vb::vbDefaultButton2,
-                                  QStringLiteral("Save Vendor Pofile?"));
+                                  QStringLiteral("Save Vendor Profile?"));
     if (answer == vb::vbCancel) return false;
     // Yes but nothing stored (no company, or the data file refused): the
     // edits stay on screen instead of being thrown away.

@@ -135,11 +135,22 @@ void frmInventory::Form_Load() {
             noItem = 0;
             CatNum = Globals::CurrentCatNum;
             Globals::GetInventory(CatNum, noItem);
+            // Left without a category: there is nothing to enter items under,
+            // so the window closes rather than asking again.
+            if (!CategoriesListed()) {
+                forms::Form::Unload(this);
+                break;
+            }
             SetForm();
         }
     });
     reloadPending_ = false;
     opening_ = false;
+}
+
+bool frmInventory::CategoriesListed() {
+    const ado::RecordsetPtr& cats = Globals::rsInvCats;
+    return cats && cats->State() != 0 && cats->RecordCount() > 0;
 }
 
 int frmInventory::fillItems(bool beforeBlankRow) {
@@ -191,8 +202,7 @@ void frmInventory::SetForm() {
         }
 
         ado::RecordsetPtr cats = Globals::rsInvCats;
-        const bool none = !cats || cats->State() == 0 || cats->RecordCount() == 0;
-        if (none) {
+        if (!CategoriesListed()) {
             forms::Form::unload<GettingInventory>();
             vb::MsgBox(kNoCategories);
             btnCategories_Click();

@@ -80,6 +80,8 @@ public:
 
 private:
     void layoutControls();
+    // Whether the last load found any category.
+    static bool CategoriesListed();
     // Appends one grid row per item of rsInvItems, before the blank entry row
     // when there is one.
     int fillItems(bool beforeBlankRow);

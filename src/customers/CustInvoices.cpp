@@ -29,8 +29,6 @@ QString label(const char* proc) {
 
 const QString kSection = QStringLiteral("CustInvoices");
 
-int twips(double v) { return int(std::lround(v)); }
-
 // The loaders give the date, number and charges columns fixed widths. A
 // figure cut at its last digit reads as another amount, so the list's text
 // is set smaller until the widest of them fits (cells keep three pixels clear
@@ -103,11 +101,22 @@ CustInvoices::CustInvoices() {
     watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
         using namespace RecordEvents;
         if (!IsLoaded() || ListedClient == 0) return;
-        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted;
+        if (e.what == ClientDeleted && e.key == ListedClient) {
+            // Nothing of the client is left to list, open or delete. Closed
+            // once every window has heard of it: an invoice editor it owns
+            // then goes without asking to save what cannot be saved.
+            ListedClient = 0;
+            QMetaObject::invokeMethod(this, [this] { if (IsLoaded()) forms::Form::Unload(this); }, Qt::QueuedConnection);
+            return;
+        }
+        // Every client's list loses the deleted client's invoices; a client
+        // saved may have a new name.
+        const bool invoices = e.what == InvoiceSaved || e.what == InvoiceDeleted || e.what == ClientSaved ||
+                              (e.what == ClientDeleted && ListedClient < 0);
         const bool payments = e.what == PaymentSaved || e.what == PaymentDeleted;
         // Every client's list has no balance; a payment changes none of its rows.
         if (!(invoices || (payments && ListedClient > 0))) return;
-        if (ListedClient > 0 && e.client != 0 && e.client != ListedClient) return;
+        if (ListedClient > 0 && !e.Concerns(ListedClient)) return;
         relistQueued_ = relistQueued_ || invoices;
         if (balanceQueued_) return;
         // Read once the writer is done: the balance read shares the writer's
@@ -138,8 +147,9 @@ void CustInvoices::Form_Load() {
         CmbInvoice.AddItem(QStringLiteral("Selected Client"));
         CmbInvoice.AddItem(QStringLiteral("All Clients"));
         CmbInvoice.setText(CmbInvoice.List(0));
-        const WindowGeometry g = ReadWindowGeometry(kSection, IniPath, 1, 7500, 6000);
-        Move(twips(g.Left), twips(g.Top), twips(g.Width), twips(g.Height));
+        // Wide enough for the whole top band, "Go" included.
+        const WindowGeometry g = ReadWindowGeometry(kSection, IniPath, 1, 8000, 6000);
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 8000, 6000);
     });
 }
 

@@ -46,8 +46,18 @@
 
 namespace {
 const QString kLabel = QStringLiteral("Client.");
+// What every client command says when there is no client to act on.
+const QString kSelectClientFirst = QStringLiteral("Select or enter a client first.");
 
 QString label(const char* proc) { return kLabel + QString::fromUtf8(proc) + QStringLiteral(" -"); }
+
+// A path as a shell line takes it whatever it holds: in single quotes, each
+// single quote of its own written '\''.
+QString shellQuoted(const QString& path) {
+    QString q = path;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
 
 // Converting a grid cell the way the commands do: text that is not a number
 // is a type mismatch.
@@ -187,13 +197,17 @@ void Customer::Form_Load() {
     // Without the data file every step below would fail on its own; the
     // program says once what is missing and how to make it, and ends.
     if (!fso::FileExists(fso::ResolvePath(Globals::DataFilePath()))) {
-        // The command on a line of its own, with the newdb built beside
-        // the program, so it can be copied and run as it stands.
+        // The command on a line of its own, paths quoted, so it can be
+        // copied and run as it stands; it names the newdb beside the program
+        // only when one is there.
         const QString folder = forms::AppPath();
-        const QString newdb = QCoreApplication::applicationDirPath() + QStringLiteral("/newdb");
-        vb::MsgBox(QStringLiteral("Vantrel.mdb was not found in ") + folder +
-                       QStringLiteral(".\r\nMake a new, empty one with:\r\n") + newdb + QLatin1Char(' ') + folder +
-                       QStringLiteral("/Vantrel.mdb"),
+        const QString newdb = folder + QStringLiteral("/newdb");
+        const QString made = shellQuoted(folder + QStringLiteral("/Vantrel.mdb"));
+        const QString how = fso::FileExists(newdb)
+                                ? QStringLiteral("Make a new, empty one with:\r\n") + shellQuoted(newdb) + QLatin1Char(' ') + made
+                                : QStringLiteral("Make a new, empty one with the newdb program that is built with Vantrel "
+                                                 "(scripts/build --target newdb builds it):\r\nnewdb ") + made;
+        vb::MsgBox(QStringLiteral("Vantrel.mdb was not found in ") + folder + QStringLiteral(".\r\n") + how,
                    vb::vbOKOnly | vb::vbCritical);
         refusedAtStart = true;
         forms::Form::Unload(this);
@@ -390,6 +404,12 @@ void Customer::CustList2_KeyDown(int& KeyCode, int) {
     if (KeyCode == 13) CustList2_DblClick();
 }
 
+bool Customer::ClientRowsOrSay() {
+    if (HasClientRows()) return true;
+    vb::MsgBox(kSelectClientFirst);
+    return false;
+}
+
 void Customer::btnRefresh_Click() { Globals::RefreshCustList(); }
 
 void Customer::btnExit_Click() { forms::Form::Unload(this); }
@@ -571,13 +591,42 @@ void Customer::btnVendors_Click() {
 void Customer::mnuContents_Click() {
     vb::Trap(label("mnuContents_Click"), [] {
         const QString help = fso::ResolvePath(forms::AppPath() + QStringLiteral("\\Vantrel.chm"));
-        const QString viewer = QStringLiteral("xdg-open");
-        if (!fso::FileExists(help) || !QProcess::startDetached(viewer, {help})) {
+        if (!fso::FileExists(help)) {
             vb::MsgBox(QStringLiteral("Help is not installed: Vantrel.chm was not found in ") + forms::AppPath() +
-                           QStringLiteral(", or no viewer could open it."),
+                           QLatin1Char('.'),
                        vb::vbOKOnly + vb::vbInformation);
+            return;
         }
+        // The opener tells only when it ends whether anything could show the
+        // file; it may also go on running for as long as the viewer does.
+        auto* opener = new QProcess;
+        auto couldNotOpen = [opener, help] {
+            opener->deleteLater();
+            vb::MsgBox(QStringLiteral("Help could not be opened: no program on this machine could show ") + help +
+                           QLatin1Char('.'),
+                       vb::vbOKOnly + vb::vbInformation);
+        };
+        QObject::connect(opener, &QProcess::finished, opener, [opener, couldNotOpen](int code, QProcess::ExitStatus st) {
+            if (code != 0 || st != QProcess::NormalExit) couldNotOpen();
+            else opener->deleteLater();
+        });
+        QObject::connect(opener, &QProcess::errorOccurred, opener, [couldNotOpen](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) couldNotOpen();
+        });
+        opener->setStandardOutputFile(QProcess::nullDevice());
+        opener->setStandardErrorFile(QProcess::nullDevice());
+        opener->start(HelpViewer, {help});
     });
+}
+
+void Customer::TellArgumentsIgnored(const QStringList& args) {
+    if (args.isEmpty()) return;
+    QStringList shown;
+    for (const QString& a : args) shown << shellQuoted(a);
+    vb::MsgBox(QStringLiteral("Vantrel opens Vantrel.mdb in its program folder, ") + forms::AppPath() +
+                   QStringLiteral(", and takes no file names: ") + shown.join(QLatin1Char(' ')) +
+                   (args.size() == 1 ? QStringLiteral(" was not opened.") : QStringLiteral(" were not opened.")),
+               vb::vbOKOnly + vb::vbInformation);
 }
 
 void Customer::mnuAbout_Click() {
@@ -585,7 +634,7 @@ void Customer::mnuAbout_Click() {
 }
 
 void Customer::CustList2_DblClick() {
-    if (!HasClientRows()) return;
+    if (!ClientRowsOrSay()) return;
     vb::Trap(label("CustList2_DblClick"), [this] {
         using namespace Globals;
         CustList2_Click();
@@ -626,7 +675,7 @@ void Customer::btnNewCust_Click() {
 }
 
 void Customer::btnCustInfo_Click() {
-    if (!HasClientRows()) return;
+    if (!ClientRowsOrSay()) return;
     CustList2_Click();
     // A fresh load, so the editor reads the current client anew.
     bool gone = true;
@@ -636,7 +685,7 @@ void Customer::btnCustInfo_Click() {
 }
 
 void Customer::btnNewInvoice_Click() {
-    if (!HasClientRows()) return;
+    if (!ClientRowsOrSay()) return;
     CustList2_Click();
     NewInvoice(Globals::CurrentCustNum);
 }
@@ -658,7 +707,7 @@ void Customer::NewInvoice(int32_t custNum) {
         });
     }
     if (!found) {
-        vb::MsgBox(QStringLiteral("Select or enter a client first."));
+        vb::MsgBox(kSelectClientFirst);
         return;
     }
     // The open invoice goes first; one that keeps a line it could not save stays.
@@ -676,13 +725,13 @@ void Customer::NewInvoice(int32_t custNum) {
 }
 
 void Customer::btnReceipts_Click() {
-    if (!HasClientRows()) return;
+    if (!ClientRowsOrSay()) return;
     CustList2_Click();
     vb::Trap(label("btnReceipts_Click"), [] {
         if (Globals::CurrentCustNum != 0) {
             Receipts::ShowCurrentClient();
         } else {
-            vb::MsgBox(QStringLiteral("Select or enter a client first"));
+            vb::MsgBox(kSelectClientFirst);
         }
     });
 }

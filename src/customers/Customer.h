@@ -3,6 +3,7 @@
 // status bar with its clock. It is the start-up window and the hub every
 // other window is opened from.
 #include <QString>
+#include <QStringList>
 #include "controls/Buttons.h"
 #include "controls/FlexGrid.h"
 #include "controls/Frame.h"
@@ -110,6 +111,11 @@ public:
     void mnuBestSellers_Click();
     void mnuIncomeStatement_Click();
     void mnuContents_Click();
+    // The program that opens the help file with the desktop's own viewer.
+    // Says, when the program was given file names, that it opens the data
+    // file of its program folder only.
+    static void TellArgumentsIgnored(const QStringList& args);
+    static inline QString HelpViewer = QStringLiteral("xdg-open");
     void mnuAbout_Click();
 
     // Starts a new invoice for a client (the one highlighted here, or the one
@@ -128,6 +134,8 @@ public:
 
     // True when the client grid holds more than its header row.
     bool HasClientRows() const { return CustList2.Rows() != 1; }
+    // As HasClientRows, and without client rows says to select or enter one.
+    bool ClientRowsOrSay();
 
     // The date-and-time text of the first status panel.
     static QString ClockText();

@@ -86,9 +86,26 @@ void InvoiceDetail::OnRecordEvent(const RecordEvents::Event& e) {
     if (!IsLoaded() || discarding_) return;
     int32_t shown = 0;
     vb::IgnoreErrors([&] { shown = vb::CLng(vb::Variant(lblInvoiceNum.Caption())); });
+    if (e.what == RecordEvents::ClientSaved && e.key == invoiceCust_) {
+        // The client's name as now stored, read once the writer is done.
+        QMetaObject::invokeMethod(this, [this] {
+            if (IsLoaded()) vb::IgnoreErrors([this] { showClientName(invoiceCust_); });
+        }, Qt::QueuedConnection);
+    }
+    if (e.what == RecordEvents::InvoiceSaved && e.key == shown && !taxCheckQueued_) {
+        // Looked at once the grid shows the line the save wrote or removed.
+        taxCheckQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            taxCheckQueued_ = false;
+            if (IsLoaded()) ShowTaxState();
+        }, Qt::QueuedConnection);
+    }
     const bool gone = (e.what == RecordEvents::InvoiceDeleted && e.key == shown && shown != 0) ||
                       (e.what == RecordEvents::ClientDeleted && e.key == invoiceCust_ && invoiceCust_ > 0);
-    if (!gone) return;
+    if (gone) ShutWithoutSaving();
+}
+
+void InvoiceDetail::ShutWithoutSaving() {
     // Nothing of it is left to save: the pending line and the typed header go.
     discarding_ = true;
     if (rows_.ChangedHere()) rows_.ClearChanged();
@@ -215,22 +232,38 @@ void InvoiceDetail::Form_Load() {
         if (Globals::CurrentInvoiceNum != 0) {
             const int32_t num = Globals::CurrentInvoiceNum;
             ado::RecordsetPtr lines;
+            bool found = false, told = false;
             {
                 const auto inv = Globals::Required(shared);
                 const ConnectionScope opened = inv->OpenScope();
-                const bool found = inv->GetInvoice(num);
-                loadedHeader_ = inv->Header();
-                headerStored_ = found;
-                // The invoice keeps the client it was written for, whoever is
-                // selected elsewhere later.
-                invoiceCust_ = found ? inv->CustNum() : Globals::CurrentCustNum;
-                lblInvoiceNum.setCaption(QString::number(num));
-                showHeader(*shared);
-                lines = inv->GetInvoiceItems(num);
-                lblTotal.setCaption(vb::FormatCurrency(inv->InvoiceTotal(num)));
+                found = inv->GetInvoice(num);
+                told = inv->ReadFailed();
+                if (found) {
+                    loadedHeader_ = inv->Header();
+                    headerStored_ = true;
+                    // The invoice keeps the client it was written for, whoever
+                    // is selected elsewhere later.
+                    invoiceCust_ = inv->CustNum();
+                    lblInvoiceNum.setCaption(QString::number(num));
+                    showHeader(*shared);
+                    lines = inv->GetInvoiceItems(num);
+                    lblTotal.setCaption(vb::FormatCurrency(inv->InvoiceTotal(num)));
+                }
+            }
+            if (!found) {
+                // Deleted by another window or another copy of the program:
+                // it is never opened as a blank invoice under its number (a
+                // read that failed has said why already).
+                if (!told)
+                    vb::MsgBox(QStringLiteral("Invoice ") + QString::number(num) +
+                                   QStringLiteral(" is not in the file."),
+                               vb::vbOKOnly);
+                ShutWithoutSaving();
+                return;
             }
             showClientName(invoiceCust_);
             fillGrid(lines);
+            NoteTaxBase();
             Globals::InvoiceChanged = false;
         } else {
             NewInvoiceUnsaved = true;
@@ -384,6 +417,33 @@ void InvoiceDetail::GetTax() {
 }
 
 void InvoiceDetail::btnTax_Click() { GetTax(); }
+
+vb::Currency InvoiceDetail::LinesTotal() const {
+    vb::Currency sum;
+    for (int r = 1; r < ItemList.Rows(); ++r) {
+        const QString cell = ItemList.TextMatrix(r, colTotal);
+        if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
+    }
+    return sum;
+}
+
+void InvoiceDetail::NoteTaxBase() {
+    vb::IgnoreErrors([this] { taxLines_ = LinesTotal(); });
+    ShowTaxState();
+}
+
+void InvoiceDetail::ShowTaxState() {
+    // A tax of nothing is no figure to keep up to date.
+    bool stale = false;
+    vb::IgnoreErrors([&] {
+        const QString tax = txtTax.Text().trimmed();
+        stale = !tax.isEmpty() && vb::ParseCurrency(tax) != vb::Currency() && LinesTotal() != taxLines_;
+    });
+    txtTax.setForeColor(stale ? 255 : 0);
+    txtTax.setToolTipText(stale ? QStringLiteral("The lines have changed since this tax was entered: "
+                                                 "press Sales Tax -> to work it out again.")
+                                : QString());
+}
 
 // ---------------------------------------------------------------- header
 
@@ -557,9 +617,15 @@ void InvoiceDetail::btnNew_Click() {
 
 void InvoiceDetail::btnNewItem_Click() {
     vb::Trap(label("btnNewItem_Click"), [&] {
+        Globals::CurrentCatNum = 1;
+        // Without a category there is nothing to pick: the picker gives way to
+        // the inventory window, and no invoice without lines is stored for it.
+        if (NewInvoiceUnsaved && !Inventory::AnyCategory()) {
+            forms::Form::get<InvSearch>().Show(false, this);
+            return;
+        }
         // The header row exists before any line refers to it.
         if (NewInvoiceUnsaved && !SaveInvoice()) return;
-        Globals::CurrentCatNum = 1;
         forms::Form::get<InvSearch>().Show(false, this);
     });
 }
@@ -611,7 +677,11 @@ void InvoiceDetail::txtInterest_Change() { markChanged(); }
 void InvoiceDetail::txtSalesRep_Change() { markChanged(); }
 void InvoiceDetail::txtShipCharge_Change() { markChanged(); }
 void InvoiceDetail::txtShipDate_Change() { markChanged(); }
-void InvoiceDetail::txtTax_Change() { markChanged(); }
+void InvoiceDetail::txtTax_Change() {
+    markChanged();
+    // Entered, or worked out, on the lines as they stand.
+    NoteTaxBase();
+}
 void InvoiceDetail::txtTerms_Change() { markChanged(); }
 void InvoiceDetail::txtTrackNum_Change() { markChanged(); }
 void InvoiceDetail::cmbShipType_Change() { markChanged(); }

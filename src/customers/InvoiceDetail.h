@@ -170,6 +170,14 @@ private:
     // Closes the editor, without a question and without writing anything,
     // when its invoice or its client is deleted elsewhere.
     void OnRecordEvent(const RecordEvents::Event& e);
+    void ShutWithoutSaving();
+    // The sum of the Total cells (raises on a cell that is no amount).
+    vb::Currency LinesTotal() const;
+    // The tax box holds what goes with the lines as they stand now.
+    void NoteTaxBase();
+    // Marks the tax box, in red with a tool tip saying why, while it holds
+    // an amount entered before the lines last changed.
+    void ShowTaxState();
 
     controls::GridRowEditor rows_;
     RecordEvents::Subscription watch_;
@@ -178,5 +186,7 @@ private:
     int closeMode_ = 0;           // how the last close was asked (Form_QueryUnload)
     Invoice::HeaderValues loadedHeader_;   // the header as read, to tell the user's changes
     int32_t invoiceCust_ = 0;
+    vb::Currency taxLines_;       // the lines' sum when the tax box was last set
+    bool taxCheckQueued_ = false;
     QString cellBefore_;          // the edited cell's text before the edit
 };

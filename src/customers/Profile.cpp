@@ -62,12 +62,21 @@ Profile::Profile() {
 
     watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
         using namespace RecordEvents;
-        if (!IsLoaded() || !storedClient_) return;
+        if (!IsLoaded()) return;
+        if (e.what == PaymentTypesSaved && !typesQueued_) {
+            // Read once the list editor has renewed the shared list.
+            typesQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                typesQueued_ = false;
+                if (IsLoaded()) vb::Trap(label("Form_Load"), [this] { FillPaymentTypes(); });
+            }, Qt::QueuedConnection);
+        }
+        if (!storedClient_) return;
         int32_t shown = 0;
         vb::IgnoreErrors([&] { shown = vb::CLng(vb::Variant(lblCustNum.Caption())); });
         const bool money = e.what == InvoiceSaved || e.what == InvoiceDeleted || e.what == PaymentSaved ||
                            e.what == PaymentDeleted;
-        if (money && (e.client == 0 || e.client == shown) && !balanceQueued_) {
+        if (money && e.Concerns(shown) && !balanceQueued_) {
             // Read once the writer is done with the connection it shares.
             balanceQueued_ = true;
             QMetaObject::invokeMethod(this, [this] {
@@ -254,26 +263,7 @@ void Profile::LoadClient() {
         ProfileChanged = false;
         if (storedClient_) CurrentCustName = txtLname.Text().isEmpty() ? QString() : NameFromBoxes();
 
-        // The lists are refilled; the boxes keep the stored types, listed or not.
-        ++quietChanges_;
-        struct Unquiet {
-            int& n;
-            ~Unquiet() { --n; }
-        } unquiet{quietChanges_};
-        const QString type1 = cmbPmtType1.Text(), type2 = cmbPmtType2.Text();
-        cmbPmtType1.Clear();
-        cmbPmtType2.Clear();
-        if (auto types = rsPayTypes; types && types->State() == ado::adStateOpen) {
-            types->MoveFirst();
-            while (!types->Eof()) {
-                const QString t = types->Fields("Type").Value().str();
-                cmbPmtType1.AddItem(t);
-                cmbPmtType2.AddItem(t);
-                types->MoveNext();
-            }
-        }
-        cmbPmtType1.setText(type1);
-        cmbPmtType2.setText(type2);
+        FillPaymentTypes();
 
         // A new client starts on the Client tab with its first name.
         if (!storedClient_) {
@@ -281,6 +271,29 @@ void Profile::LoadClient() {
             if (isVisible()) txtFname.SetFocus();
         }
     });
+}
+
+void Profile::FillPaymentTypes() {
+    // The lists are refilled; the boxes keep the stored types, listed or not.
+    ++quietChanges_;
+    struct Unquiet {
+        int& n;
+        ~Unquiet() { --n; }
+    } unquiet{quietChanges_};
+    const QString type1 = cmbPmtType1.Text(), type2 = cmbPmtType2.Text();
+    cmbPmtType1.Clear();
+    cmbPmtType2.Clear();
+    if (auto types = Globals::rsPayTypes; types && types->State() == ado::adStateOpen) {
+        types->MoveFirst();
+        while (!types->Eof()) {
+            const QString t = types->Fields("Type").Value().str();
+            cmbPmtType1.AddItem(t);
+            cmbPmtType2.AddItem(t);
+            types->MoveNext();
+        }
+    }
+    cmbPmtType1.setText(type1);
+    cmbPmtType2.setText(type2);
 }
 
 void Profile::NameCurrentClient() {
@@ -499,7 +512,7 @@ bool Profile::AskToSave() {
     // Named from the boxes: the client shown, whoever is current elsewhere.
     const int answer = vb::MsgBox(QStringLiteral("Save Changes to ") + NameFromBoxes() + QStringLiteral("?"),
                                   vb::vbYesNoCancel + vb::vbQuestion + vb::vbDefaultButton2,
-                                  QStringLiteral("Save Client Pofile?"));
+                                  QStringLiteral("Save Client Profile?"));
     if (answer == vb::vbCancel) return false;
     if (answer == vb::vbYes && !SaveProfile()) return false;
     ProfileChanged = false;

@@ -139,9 +139,12 @@ private:
     void NameCurrentClient();
     // Shows the stored client's balance in "Balance Due:" (empty for a new one).
     void ShowBalance();
+    // Both payment-type lists from rsPayTypes; the boxes keep their texts.
+    void FillPaymentTypes();
 
     RecordEvents::Subscription watch_;   // closes the editor when its client is deleted
     bool balanceQueued_ = false;         // its balance is to be read again
+    bool typesQueued_ = false;           // the payment types are to be listed again
     bool storedClient_ = false;          // the client row was read or written here
     QString loadedNotes_;   // the stored notes, which no box shows
     Client::Values loaded_;  // the client as read, to tell the user's changes

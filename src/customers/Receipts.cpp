@@ -67,6 +67,21 @@ Receipts::Receipts()
     PaymentList.Click = [this] { PaymentList_Click(); };
     PaymentList.LeaveCell = [this] { PaymentList_LeaveCell(); };
     PaymentList.RowColChange = [this] { PaymentList_RowColChange(); };
+
+    // Payments deleted with their client, a client's new name and the payment
+    // types are listed as the file holds them.
+    watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
+        using namespace RecordEvents;
+        if (!IsLoaded() || relistQueued_) return;
+        const bool client = (e.what == ClientSaved || e.what == ClientDeleted) &&
+                            (ListedClient < 0 || e.Concerns(ListedClient));
+        if (!client && e.what != PaymentTypesSaved) return;
+        relistQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            relistQueued_ = false;
+            if (IsLoaded() && SavePendingRow()) SetPayments();
+        }, Qt::QueuedConnection);
+    });
 }
 
 Receipts::~Receipts() = default;
@@ -162,7 +177,7 @@ void Receipts::Form_Load() {
         forms::DoEvents();
         notice.emplace();
         const Globals::WindowGeometry g = Globals::ReadWindowGeometry(kSection, Globals::IniPath, 2, 9500, 6000);
-        Move(int(g.Left), int(g.Top), int(g.Width), int(g.Height));
+        MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 9500, 6000);
 
         rsPayments = std::make_shared<ado::Recordset>();
         DTPicker1.setValue(DefaultSinceDate(vb::Today()));
@@ -189,18 +204,21 @@ void Receipts::ShowCurrentClient() {
 bool Receipts::ListClient(int32_t custNum) {
     const QString mode = custNum == -1 ? kAllClients : kSelectedClient;
     if (custNum == ListedClient && CmbReceipt.Text() == mode) return true;
-    // The pending row belongs to the list on show: it is written before the
-    // list goes, or the list stays.
-    if (rows_.ChangedHere()) {
-        // The edited row is the current one, as on a focus loss.
-        OldRow = PaymentList.Row();
-        if (!rows_.SaveRow()) return false;
-    }
+    if (!SavePendingRow()) return false;
     CmbReceipt.setListIndex(custNum == -1 ? 1 : 0);
     ListedClient = custNum;
     if (custNum > 0) SelectedClient = custNum;
     SetPayments();
     return true;
+}
+
+bool Receipts::SavePendingRow() {
+    // The pending row belongs to the list on show: it is written before the
+    // list goes, or the list stays.
+    if (!rows_.ChangedHere()) return true;
+    // The edited row is the current one, as on a focus loss.
+    OldRow = PaymentList.Row();
+    return rows_.SaveRow();
 }
 
 void Receipts::PrefillClient(int row) {
@@ -519,6 +537,13 @@ bool Receipts::SavePaymentRow(int row, QString& key) {
         return false;
     }
 
+    // Typed text that is no date is the user's to mend: the message names the cell.
+    vb::Date payDate;
+    if (!vb::TryTextToDate(g.TextMatrix(row, colDate), payDate)) {
+        vb::MsgBox(QStringLiteral("Date must hold a date, such as ") + vb::DateToText(vb::Today()) + QLatin1Char('.'),
+                   vb::vbOKOnly);
+        return false;
+    }
     // Stored as shown: the cell shows every decimal the amount has (one
     // stored by an earlier version keeps its own).
     vb::Currency amount;
@@ -531,7 +556,7 @@ bool Receipts::SavePaymentRow(int row, QString& key) {
     invoice->setCustNum(custNum);
     invoice->Paytype = g.TextMatrix(row, colType);
     invoice->Checknum = g.TextMatrix(row, colCheck);
-    invoice->PayDate = vb::TextToDate(g.TextMatrix(row, colDate));
+    invoice->PayDate = payDate;
     invoice->setPayment(amount);
     invoice->PayNotes = g.TextMatrix(row, colNotes);
     if (!invoice->SavePayment()) return false;

@@ -18,6 +18,7 @@
 #include "controls/GridRowEditor.h"
 #include "controls/Label.h"
 #include "controls/MaskedEdit.h"
+#include "data/RecordEvents.h"
 #include "forms/Form.h"
 #include "vb/Date.h"
 
@@ -113,6 +114,9 @@ private:
     void layoutControls();
     // A new row's client cells: the listed client, when one client is listed.
     void PrefillClient(int row);
+    // Writes the row being edited before the list goes; false when it could
+    // not be written (the list then stays).
+    bool SavePendingRow();
     int layoutTopRow(const QFontMetrics& fm);
     // Writes one row; false when nothing was written because it failed.
     bool SavePaymentRow(int row, QString& key);
@@ -121,4 +125,6 @@ private:
     void ShowReceiptPreview();
 
     controls::GridRowEditor rows_;
+    RecordEvents::Subscription watch_;
+    bool relistQueued_ = false;
 };

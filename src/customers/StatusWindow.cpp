@@ -7,6 +7,8 @@
 #include "forms/Twips.h"
 
 StatusWindow::StatusWindow(const QString& caption, const QString& label1, const QString& label2, bool bold) {
+    // A list renewed behind the window being typed in leaves the focus there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCaption(caption);
     setFixedBorder();
     setClientSize(4200, label2.isEmpty() ? 900 : 1300);

@@ -33,10 +33,7 @@ void PlaceMainWindowFromSettings() {
     Globals::IniPath = forms::AppPath() + QStringLiteral("\\Vantrel.ini");
     const Globals::WindowGeometry g = Globals::ReadWindowGeometry(QStringLiteral("Customer"), Globals::IniPath);
     auto& main = forms::Form::get<Customer>();
-    main.setLeft(int(g.Left));
-    main.setTop(int(g.Top));
-    main.setWidth(int(g.Width));
-    main.setHeight(int(g.Height));
+    main.MoveFromSettings(g.Left, g.Top, g.Width, g.Height, 8000, 6000);   // the reader's defaults
 }
 
 void LayOutProductLabels(forms::Form& w, controls::Label& logo, controls::Label& title, controls::Label& version) {

@@ -82,13 +82,14 @@ void fillRows(controls::FlexGrid& grid, const ado::RecordsetPtr& list) {
 }
 
 // A new shared invoice instance for the list about to fill grid, which is
-// left with its header alone until then.
+// left with its header alone until then. The shared instance is replaced in
+// one step, ready to use: a balance read while the list loads (a queued
+// refresh, a report's box) always finds one.
 std::shared_ptr<Invoice> newSharedInvoice(controls::FlexGrid& grid) {
     auto inv = std::make_shared<Invoice>();
-    SharedInvoice = inv;
-    rsInvoices = std::make_shared<ado::Recordset>();
-    grid.setRows(1);
     inv->InitAccess(DataFilePath());
+    SharedInvoice = inv;
+    grid.setRows(1);
     return inv;
 }
 
@@ -111,8 +112,6 @@ void GetInvoices(vb::Date& SinceDate) { GetInvoices(CurrentCustNum, SinceDate); 
 void GetInvoices(int32_t CustNum, const vb::Date& SinceDate) {
     vb::Trap(QStringLiteral("Globals.GetInvoices -"), [&] {
         closeIfOpen(rsInvoices);
-        SharedInvoice.reset();
-        rsInvoices.reset();
 
         forms::DoEvents();
         // Closed on every path, as the last step.

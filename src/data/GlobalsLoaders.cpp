@@ -76,8 +76,6 @@ void WriteWindowGeometry(const QString& Section, int Left, int Top, int Width, i
 void RefreshCustList() {
     vb::Trap(QStringLiteral("Globals.RefreshCustList -"), [] {
         closeIfOpen(rsClients);
-        SharedClient.reset();
-        rsClients.reset();
 
         auto& grid = forms::Form::get<Customer>().CustList2;
         grid.Clear();
@@ -88,12 +86,12 @@ void RefreshCustList() {
         grid.setColWidth(2, 2200);
         for (int c = 3; c <= 6; ++c) grid.setColWidth(c, 1200);
 
+        // The shared client is replaced in one step, ready to use: a window
+        // reading it while a read here reports an error finds one.
         auto client = std::make_shared<Client>();
-        SharedClient = client;
-        rsClients = std::make_shared<ado::Recordset>();
-        grid.setRows(1);
-
         client->InitAccess(DataFilePath());
+        SharedClient = client;
+        grid.setRows(1);
         {
             const ConnectionScope opened = client->OpenScope();
             rsClients = client->GetAllClients();
@@ -127,22 +125,21 @@ void RefreshCustList() {
 
 void GetInventory(int32_t& CatNum, int32_t& ItemNum) {
     vb::Trap(QStringLiteral("Globals.GetInventory -"), [&] {
-        closeIfOpen(rsInvItems);
-        closeIfOpen(rsInvCats);
-        SharedInventory.reset();
-        rsInvItems = std::make_shared<ado::Recordset>();
-        rsInvCats = std::make_shared<ado::Recordset>();
+        // The windows that follow the delete below read the lists and the
+        // instance while it runs: each is replaced in one step, never left
+        // empty or closed.
         auto inv = std::make_shared<Inventory>();
-        SharedInventory = inv;
-
         inv->InitAccess(DataFilePath());
+        SharedInventory = inv;
         const ConnectionScope opened = inv->OpenScope();
         if (DeleteItemPending) {
             inv->DeleteItem(ItemNum);
             DeleteItemPending = false;
         }
-        rsInvItems = inv->rsInventory(CatNum);
-        rsInvCats = inv->rsCategories();
+        ado::RecordsetPtr items = inv->rsInventory(CatNum);
+        ado::RecordsetPtr cats = inv->rsCategories();
+        rsInvItems = items ? items : std::make_shared<ado::Recordset>();
+        rsInvCats = cats ? cats : std::make_shared<ado::Recordset>();
     });
 }
 
@@ -168,20 +165,20 @@ void SetupInit() {
             if (e.what == RecordEvents::CompanySaved) vb::IgnoreErrors(ReadCompany);
         });
     vb::Trap(QStringLiteral("Globals.SetupInit -"), [] {
-        closeIfOpen(rsPayTypes);
-        closeIfOpen(rsExpTypes);
-        closeIfOpen(rsShipping);
-        SharedSetup.reset();
+        // Each list is replaced in one step once read, never closed or
+        // emptied while a read here may report an error and let events run.
         auto setup = std::make_shared<cSetup>();
-        SharedSetup = setup;
-
         setup->InitAccess(DataFilePath());
+        SharedSetup = setup;
         const ConnectionScope opened = setup->OpenScope();
         if (setup->GetCompanyInfo()) CoName = setup->Name;
         StateTaxRate = setup->Statetaxrate;
-        rsPayTypes = setup->rsPaymentTypes();
-        rsExpTypes = setup->rsExpenseTypes();
-        rsShipping = setup->rsShippingTypes();
+        auto renew = [](ado::RecordsetPtr& shared, ado::RecordsetPtr fresh) {
+            shared = fresh ? std::move(fresh) : std::make_shared<ado::Recordset>();
+        };
+        renew(rsPayTypes, setup->rsPaymentTypes());
+        renew(rsExpTypes, setup->rsExpenseTypes());
+        renew(rsShipping, setup->rsShippingTypes());
     });
 }
 

@@ -1,4 +1,5 @@
 #include "data/Inventory.h"
+#include "data/Globals.h"
 #include "vb/Conv.h"
 #include "vb/RuntimeError.h"
 
@@ -39,6 +40,14 @@ ado::RecordsetPtr Inventory::rsCategories() {
         result = List(QStringLiteral("select catnum, description from tb_InvCategories order by catnum"));
     });
     return result;
+}
+
+bool Inventory::AnyCategory() {
+    Inventory probe;
+    probe.InitAccess(Globals::DataFilePath());
+    const ConnectionScope opened = probe.OpenScope();
+    const ado::RecordsetPtr cats = probe.rsCategories();
+    return cats && cats->RecordCount() > 0;
 }
 
 int32_t Inventory::NewItemNum() {

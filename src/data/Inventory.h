@@ -27,6 +27,8 @@ public:
 
     ado::RecordsetPtr rsInventory(int32_t CatNum);
     ado::RecordsetPtr rsCategories();
+    // Whether the data file holds any category (false also when it cannot be read).
+    static bool AnyCategory();
     // Every item of every category, as rsInventory gives each category's, in
     // one read: CatNum, CatName, then ItemNum, Description, charge, Par,
     // InStock and Warranty, by category number and item number.

@@ -259,13 +259,27 @@ bool Invoice::GetInvoice(int32_t InvoiceNum) {
     return found;
 }
 
+int32_t Invoice::ClientOf(const QString& sql) {
+    auto r = Read(sql);
+    const int32_t c = r->Eof() ? 0 : LongOf(r->Fields("CustNum").Value());
+    r->Close();
+    return c;
+}
+
+static QString headerClientSql(const QString& invoiceNum) {
+    return QStringLiteral("select CustNum from tb_Invoice where InvoiceNum = ") + invoiceNum;
+}
+
 bool Invoice::DeleteInvoice(int32_t InvoiceNum) {
-    return Published({RecordEvents::InvoiceDeleted, InvoiceNum, 0}, Trap("DeleteInvoice", [&] {
+    int32_t cust = 0;
+    const bool deleted = Trap("DeleteInvoice", [&] {
         ado::Transaction t(*cn);
+        cust = ClientOf(headerClientSql(SqlLong(InvoiceNum)));
         Exec(QStringLiteral("delete * from tb_invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
         removeLines(QStringLiteral("InvoiceNum = ") + SqlLong(InvoiceNum));
         t.Commit();
-    }));
+    });
+    return Published({RecordEvents::InvoiceDeleted, InvoiceNum, cust}, deleted);
 }
 
 void Invoice::removeLines(const QString& where) {
@@ -321,8 +335,10 @@ void Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
 }
 
 bool Invoice::SaveInvoiceAccess(int32_t InvoiceNum, const HeaderValues* loaded) {
+    int32_t former = 0;
     const bool saved = Trap("SaveInvoiceAccess", [&] {
         ado::Transaction t(*cn);
+        if (InvoiceNum != 0) former = ClientOf(headerClientSql(SqlLong(InvoiceNum)));
         if (InvoiceNum != 0 && loaded && loaded->InvoiceNum == InvoiceNum) keepStoredHeader(InvoiceNum, *loaded);
         const QString values =
             QLatin1Char(',') + custNum_ + QLatin1Char(',') + SqlDate(InvoiceDate) + QLatin1Char(',') +
@@ -338,7 +354,7 @@ bool Invoice::SaveInvoiceAccess(int32_t InvoiceNum, const HeaderValues* loaded) 
              invoiceNum_ + values);
         t.Commit();
     });
-    return Published({RecordEvents::InvoiceSaved, this->InvoiceNum(), CustNum()}, saved);
+    return Published({RecordEvents::InvoiceSaved, this->InvoiceNum(), CustNum(), former}, saved);
 }
 
 // --- Lines -------------------------------------------------------------------
@@ -361,8 +377,10 @@ void Invoice::writeLine(const vb::Variant& ordered) {
 }
 
 bool Invoice::SaveTransAccess() {
-    return Trap("SaveTransAccess", [&] {
+    int32_t cust = 0;
+    const bool saved = Trap("SaveTransAccess", [&] {
         ado::Transaction t(*cn);
+        cust = ClientOf(headerClientSql(invoiceNum_));
         vb::Variant ordered;
         if (TransNum != 0) {
             auto r = Read(QStringLiteral("select Ordered from tb_trans where TransNum = ") + SqlLong(TransNum));
@@ -372,16 +390,19 @@ bool Invoice::SaveTransAccess() {
         writeLine(ordered);
         t.Commit();
     });
+    return Published({RecordEvents::InvoiceSaved, InvoiceNum(), cust}, saved);
 }
 
 Invoice::LineSave Invoice::SaveLineAccess() {
     LineSave outcome = LineFailed;
+    int32_t cust = 0;
     Trap("SaveLineAccess", [&] {
         // The write lock is taken first: nothing can delete the header or
         // move the stock between the checks and the commit.
         ado::Transaction t(*cn);
-        auto h = Read(QStringLiteral("select count(*) as n from tb_Invoice where InvoiceNum = ") + invoiceNum_);
-        const bool headerStored = vb::CLng(h->Fields("n").Value()) > 0;
+        auto h = Read(headerClientSql(invoiceNum_));
+        const bool headerStored = !h->Eof();
+        if (headerStored) cust = LongOf(h->Fields("CustNum").Value());
         h->Close();
         if (!headerStored) {
             outcome = InvoiceGone;
@@ -426,34 +447,53 @@ Invoice::LineSave Invoice::SaveLineAccess() {
         t.Commit();
         outcome = LineSaved;
     });
+    // The invoice's charges and its client's balance have changed with it.
+    Published({RecordEvents::InvoiceSaved, InvoiceNum(), cust}, outcome == LineSaved);
     return outcome;
 }
 
 bool Invoice::DeleteInvoiceItem(int32_t TransNum) {
-    return Trap("DeleteInvoiceItem", [&] {
+    int32_t invoice = 0, cust = 0;
+    const bool deleted = Trap("DeleteInvoiceItem", [&] {
         ado::Transaction t(*cn);
+        auto r = Read(QStringLiteral("select t.InvoiceNum as InvoiceNum, i.CustNum as CustNum from tb_trans t "
+                                     "left join tb_Invoice i on i.InvoiceNum = t.InvoiceNum where t.TransNum = ") +
+                      SqlLong(TransNum));
+        if (!r->Eof()) {
+            invoice = LongOf(r->Fields("InvoiceNum").Value());
+            cust = LongOf(r->Fields("CustNum").Value());
+        }
+        r->Close();
         removeLines(QStringLiteral("Transnum = ") + SqlLong(TransNum));
         t.Commit();
     });
+    if (invoice != 0) Published({RecordEvents::InvoiceSaved, invoice, cust}, deleted);
+    return deleted;
 }
 
 bool Invoice::AddToInvoice(int32_t InvoiceNum, int32_t ItemNum, int32_t Qty, vb::Currency Amount,
                            const QString& Notes, bool BackOrder) {
-    return Trap("AddtoInvoice", [&] {
+    int32_t cust = 0;
+    const bool added = Trap("AddtoInvoice", [&] {
         ado::Transaction t(*cn);
+        cust = ClientOf(headerClientSql(SqlLong(InvoiceNum)));
         const int32_t n = ClaimKey(kLines, 0);
         // A Boolean stored in a number column is -1 for True.
         insertLine(n, SqlLong(InvoiceNum), ItemNum, static_cast<double>(Qty), SqlCurrency(Amount), Notes,
                    BackOrder ? -1 : 0);
         t.Commit();
     });
+    return Published({RecordEvents::InvoiceSaved, InvoiceNum, cust}, added);
 }
 
 // --- Payments ------------------------------------------------------------
 
 bool Invoice::SavePayment() {
+    int32_t former = 0;
     const bool saved = Trap("SavePayment", [&] {
         ado::Transaction t(*cn);
+        // A payment moved to another client changes the balance of both.
+        if (PayNum != 0) former = ClientOf(QStringLiteral("select CustNum from tb_Receive where TransNum = ") + SqlLong(PayNum));
         PayNum = ClaimKey(kPayments, PayNum);
         Exec(QStringLiteral("Insert into tb_Receive (TransNum,CustNum,Type,CheckNum,[Date],[Amount],Notes) values (") +
              SqlLong(PayNum) + QLatin1Char(',') + custNum_ + QLatin1Char(',') + SqlText(Paytype) + QLatin1Char(',') +
@@ -461,13 +501,18 @@ bool Invoice::SavePayment() {
              QLatin1Char(',') + SqlText(PayNotes) + QLatin1Char(')'));
         t.Commit();
     });
-    return Published({RecordEvents::PaymentSaved, PayNum, CustNum()}, saved);
+    return Published({RecordEvents::PaymentSaved, PayNum, CustNum(), former}, saved);
 }
 
 bool Invoice::DeletePayment(int32_t PayNum) {
-    return Published({RecordEvents::PaymentDeleted, PayNum, 0}, Trap("DeletePayment", [&] {
+    int32_t cust = 0;
+    const bool deleted = Trap("DeletePayment", [&] {
+        ado::Transaction t(*cn);
+        cust = ClientOf(QStringLiteral("select CustNum from tb_Receive where TransNum = ") + SqlLong(PayNum));
         Exec(QStringLiteral("delete * from tb_Receive where Transnum = ") + SqlLong(PayNum));
-    }));
+        t.Commit();
+    });
+    return Published({RecordEvents::PaymentDeleted, PayNum, cust}, deleted);
 }
 
 // --- Numbers -------------------------------------------------------------

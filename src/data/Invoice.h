@@ -165,6 +165,9 @@ public:
     vb::Currency TotalOfRow(const TotalColumns& columns);
 
 private:
+    // The CustNum field of the first row sql reads; 0 when there is none.
+    // The saves name the client a record belonged to before they wrote it.
+    int32_t ClientOf(const QString& sql);
     // The header fields still as loaded take the file's values (inside the save).
     void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
     // Gives the quantities of the lines `where` selects back to their items'

@@ -16,7 +16,7 @@ namespace RecordEvents {
 enum What {
     ClientSaved,
     ClientDeleted,          // with its invoices, lines and payments
-    InvoiceSaved,           // the header
+    InvoiceSaved,           // the header, or a line of it saved, added or removed
     InvoiceDeleted,         // with its lines
     PaymentSaved,
     PaymentDeleted,
@@ -27,12 +27,18 @@ enum What {
     LedgerEntrySaved,       // a register entry
     LedgerEntryDeleted,
     StockMoved,             // key: the item whose in-stock count a line moved
+    PaymentTypesSaved,      // the list of payment types
 };
 
 struct Event {
     What what;
     int32_t key = 0;      // the record's number
     int32_t client = 0;   // the client it belongs to, when the writer knows it (else 0)
+    int32_t formerClient = 0;   // the client it belonged to before the write, when another
+
+    // Whether a window showing client c's figures must follow: the record
+    // belongs, or belonged until now, to c, or its client is not known.
+    bool Concerns(int32_t c) const { return client == 0 || client == c || formerClient == c; }
 };
 
 // Ends the subscription when it goes (or is reset).

@@ -85,15 +85,15 @@ QString Using(const QString& table, const QString& column, const QString& types,
 } // namespace
 
 bool cSetup::DeletePaymentType(const QString& TypeText) {
-    return Trap("DeletePaymentType", [&] {
+    return Published({RecordEvents::PaymentTypesSaved}, Trap("DeletePaymentType", [&] {
         Exec(QStringLiteral("delete * from tb_PaymentTypes where ") + Exactly(QStringLiteral("type"), TypeText));
-    });
+    }));
 }
 
 bool cSetup::SavePaymentType(const QString& TypeText) {
-    return Trap("SavePaymentType", [&] {
+    return Published({RecordEvents::PaymentTypesSaved}, Trap("SavePaymentType", [&] {
         Exec(QStringLiteral("Insert into tb_PaymentTypes (type) values (") + SqlText(TypeText) + QStringLiteral(")"));
-    });
+    }));
 }
 
 bool cSetup::DeleteExpenseType(const QString& TypeText) {
@@ -122,14 +122,14 @@ void cSetup::Carry(const QString& table, const QString& column, const QString& t
 }
 
 bool cSetup::ReplacePaymentType(const QString& OldText, const QString& NewText) {
-    return Trap("ReplacePaymentType", [&] {
+    return Published({RecordEvents::PaymentTypesSaved}, Trap("ReplacePaymentType", [&] {
         ado::Transaction t(*cn);
         Carry(QStringLiteral("tb_Receive"), QStringLiteral("Type"), kPaymentTypes, OldText, NewText);
         Carry(QStringLiteral("tb_Client"), QStringLiteral("PaymentType1"), kPaymentTypes, OldText, NewText);
         Carry(QStringLiteral("tb_Client"), QStringLiteral("PaymentType2"), kPaymentTypes, OldText, NewText);
         ReplaceType(kPaymentTypes, OldText, NewText);
         t.Commit();
-    });
+    }));
 }
 
 bool cSetup::ReplaceExpenseType(const QString& OldText, const QString& NewText) {

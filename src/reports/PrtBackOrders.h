@@ -9,7 +9,8 @@
 
 namespace reports {
 
-inline const QString kBackOrderFormat = QStringLiteral("^0.75in|^0.75in|0.75in|2in|^0.5in|1.25in|1.25in;");
+// The date column holds "12/31/2026" whole at the table's font.
+inline const QString kBackOrderFormat = QStringLiteral("^0.95in|^0.75in|0.75in|1.8in|^0.5in|1.25in|1.25in;");
 
 // The whole document of both previews from the lines of rsBackOrders, their
 // first record to their end: the page header "|title|today", the table with

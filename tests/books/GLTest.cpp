@@ -215,13 +215,13 @@ TEST_F(GLTest, DeleteAsksForTheCurrentEntryAndMovesUpOneRow) {
     w.btnDelete_Click();
     EXPECT_EQ(w.PaymentList.Row(), 3);
 
-    boxes.expect(vb::vbNo, QStringLiteral("Delete selected legder entry?"));
+    boxes.expect(vb::vbNo, QStringLiteral("Delete selected ledger entry?"));
     w.PaymentList.setRow(2);
     w.btnDelete_Click();
     EXPECT_EQ(entries(), 3);
     EXPECT_EQ(w.PaymentList.Row(), 1);
 
-    boxes.expect(vb::vbYes, QStringLiteral("Delete selected legder entry?"));
+    boxes.expect(vb::vbYes, QStringLiteral("Delete selected ledger entry?"));
     w.PaymentList.setRow(2);
     w.btnDelete_Click();
     EXPECT_EQ(entries(), 2);

@@ -235,7 +235,7 @@ TEST_P(ExitQuestionTest, ExitAsksWhileEdited) {
     w.btnExit_Click();
     notice.reset();
     EXPECT_EQ(boxes.shown().front().buttons, vb::vbYesNoCancel + vb::vbQuestion + vb::vbDefaultButton2);
-    EXPECT_EQ(boxes.shown().front().title, "Save Vendor Pofile?");
+    EXPECT_EQ(boxes.shown().front().title, "Save Vendor Profile?");
     EXPECT_EQ(Form::isLoaded<Vendors>(), !c.closes);
     EXPECT_EQ(stored(1001, "City"), c.storedCity);
     if (!c.closes) {

@@ -2,8 +2,12 @@
 // the blank row, edits saved when the row is left, conversions of the typed
 // cells, failed edits and saves that keep the row pending, switching the
 // category, deleting an item, and a data file with no category yet.
+#include <functional>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include <QStringList>
+#include <QTest>
 #include "books/InventoryCats.h"
 #include "books/frmInventory.h"
 #include "customers/StatusWindow.h"
@@ -374,6 +378,33 @@ TEST_F(FrmInventoryTest, NoCategoryAsksForOneAndOpensOnTheCategoryEntered) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.cmbCategory.Text(), "001 General");
     EXPECT_EQ(Globals::CurrentCatNum, 1);
+}
+
+// Asked for a first category, the user may also leave: the window closes,
+// however the category editor is left, and nothing asks again.
+TEST_F(FrmInventoryTest, LeavingTheCategoryEditorWithoutACategoryClosesTheWindow) {
+    const std::vector<std::pair<const char*, std::function<void(InventoryCats&)>>> ways = {
+        {"Exit", [](InventoryCats& c) { testsupport::click(c.btnExit); }},
+        {"close box", [](InventoryCats& c) { c.close(); }},
+        {"Escape", [](InventoryCats& c) { QTest::keyClick(&c, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        boxes.expect(vb::vbOK);
+        int editors = 0;
+        ModalAnswer answer([&, leave = leave](Form& f) {
+            ++editors;
+            leave(dynamic_cast<InventoryCats&>(f));
+        });
+        open();
+        testsupport::pump();
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_FALSE(Form::isLoaded<InventoryCats>());
+        EXPECT_FALSE(Form::isLoaded<frmInventory>());
+        EXPECT_TRUE(Form::loadedForms().isEmpty());
+    }
 }
 
 TEST(FrmInventoryEntries, NumbersArePaddedToThreeDigitsAndReadBackFromFourCharacters) {

@@ -93,7 +93,7 @@ TEST_F(SalesListTest, LoadSetsSinceDateFilterAndPlace) {
     // No place stored: cascaded from the main window, wide enough for its columns.
     EXPECT_EQ(s.Left(), 100 + 450) << "the main window's default place, one step on";
     EXPECT_EQ(s.Top(), 100 + 450);
-    EXPECT_EQ(s.Width(), 7500);
+    EXPECT_EQ(s.Width(), 8000) << "wide enough for the top band, Go included";
     EXPECT_EQ(s.Height(), 6000);
     EXPECT_EQ(s.InvoiceList.Rows(), 1) << "the load does not fill the grid";
     Form::unload<CustInvoices>();

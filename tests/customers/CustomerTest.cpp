@@ -1,6 +1,8 @@
 // The main window: start-up on empty and full data files, the status bar,
 // the loaders it runs, the command gates, deleting a client, resizing and
 // the saved geometry.
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -8,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTest>
 #include "ado/Connection.h"
 #include "books/GL.h"
 #include "books/Vendors.h"
@@ -38,6 +43,7 @@
 #include "customers/intro.h"
 #include "data/Globals.h"
 #include "forms/Form.h"
+#include "forms/Twips.h"
 #include "support/FormDriver.h"
 #include "support/WindowFixture.h"
 #include "vb/MsgBox.h"
@@ -120,16 +126,35 @@ TEST_F(CustomerTest, EmptyStartOpensTheClientEditorOnANewClient) {
     EXPECT_EQ(Globals::CurrentCustNum, 0) << "a number shown, not stored, is no current client";
 }
 
+// The command is named so it runs as shown: newdb beside the program when
+// it is there, else how to build it; the path quoted.
 TEST_F(CustomerTest, AMissingDataFileIsToldOnceAndNothingIsCreated) {
     ASSERT_TRUE(QFile::remove(folder.dataFile()));
-    boxes.expect(vb::vbOK, "Vantrel.mdb was not found in " + folder.path() + ".\r\nMake a new, empty one with:\r\n" +
-                               QCoreApplication::applicationDirPath() + "/newdb " + folder.path() + "/Vantrel.mdb");
-    Form::get<Customer>().Show();
+    const QString made = "'" + folder.path() + "/Vantrel.mdb'";
+    for (const bool newdbThere : {false, true}) {
+        SCOPED_TRACE(newdbThere);
+        if (newdbThere) QFile(folder.path() + "/newdb").open(QIODevice::WriteOnly);
+        boxes.expect(vb::vbOK, "Vantrel.mdb was not found in " + folder.path() + ".\r\n" +
+                                   (newdbThere ? "Make a new, empty one with:\r\n'" + folder.path() + "/newdb' " + made
+                                               : "Make a new, empty one with the newdb program that is built with "
+                                                 "Vantrel (scripts/build --target newdb builds it):\r\nnewdb " + made));
+        Form::get<Customer>().Show();
+        EXPECT_FALSE(Form::isLoaded<Customer>());
+        EXPECT_FALSE(Form::isLoaded<intro>());
+        EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
+        EXPECT_FALSE(QFile::exists(folder.dataFile()));
+        testsupport::ResetWindowsAndState();
+    }
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+TEST_F(CustomerTest, FileNamesGivenToTheProgramAreToldToBeIgnored) {
+    Customer::TellArgumentsIgnored({});
+    EXPECT_TRUE(boxes.shown().empty());
+    boxes.expect(vb::vbOK, "Vantrel opens Vantrel.mdb in its program folder, " + folder.path() +
+                               ", and takes no file names: 'my books.mdb' 'it'\\''s.mdb' were not opened.");
+    Customer::TellArgumentsIgnored({"my books.mdb", "it's.mdb"});
     EXPECT_EQ(boxes.shown().size(), 1u);
-    EXPECT_FALSE(Form::isLoaded<Customer>());
-    EXPECT_FALSE(Form::isLoaded<intro>());
-    EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
-    EXPECT_FALSE(QFile::exists(folder.dataFile()));
 }
 
 TEST_F(CustomerTest, AFileThatIsNotOursIsToldOnceAndTheProgramEndsWritingNothing) {
@@ -191,30 +216,36 @@ TEST_F(CustomerTest, GridClickSelectsAndHeaderOrEmptyGridDoesNothing) {
     EXPECT_EQ(Globals::CurrentCustNum, 1001);
 }
 
-TEST_F(CustomerTest, GatedCommandsDoNothingOnAnEmptyGrid) {
+TEST_F(CustomerTest, OnAnEmptyGridClientCommandsSaySoAndTheRestDoNothing) {
     boxes.expect(vb::vbOK);   // the start-up's first-client message
     Customer& w = start();
     boxes.clear();
     Globals::CurrentCustNum = 1001;
+    // Profile, sales, new invoice and payments, as buttons, menu items and the grid's own double-click.
+    const std::vector<std::function<void()>> clientCommands = {
+        [&] { w.btnCustInfo_Click(); }, [&] { w.btnDetails_Click(); }, [&] { w.btnNewInvoice_Click(); },
+        [&] { w.btnReceipts_Click(); }, [&] { w.CustList2_DblClick(); }, [&] { w.mnuClient->trigger(); },
+        [&] { w.mnuInvoices->trigger(); }, [&] { w.mnuNewInvoice->trigger(); }, [&] { w.mnuReceive->trigger(); }};
+    for (size_t i = 0; i < clientCommands.size(); ++i) {
+        boxes.expect(vb::vbOK, "Select or enter a client first.");
+        clientCommands[i]();
+        EXPECT_EQ(boxes.shown().size(), i + 1) << "command " << i;
+    }
+    boxes.clear();
     w.CustList2_Click();
-    w.CustList2_DblClick();
-    w.btnCustInfo_Click();
-    w.btnNewInvoice_Click();
-    w.btnReceipts_Click();
     w.mnuDelete_Click();
     w.mnuOrdering_Click();
     w.mnuOrdered_Click();
     w.mnuAging_Click(60);
     w.mnuBilling_Click();
-    // The menu items reach the same gates.
-    for (QAction* a : {w.mnuClient, w.mnuDelete, w.mnuNewInvoice, w.mnuInvoices, w.mnuReceive, w.mnuOrdering,
-                       w.mnuOrdered, w.mnu30days, w.mnu60days, w.mnu90days, w.mnuBilling})
+    for (QAction* a : {w.mnuDelete, w.mnuOrdering, w.mnuOrdered, w.mnu30days, w.mnu60days, w.mnu90days, w.mnuBilling})
         a->trigger();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(Globals::AgingDays, 0);
     EXPECT_EQ(Globals::CurrentCustNum, 1001);
     EXPECT_FALSE(Form::isLoaded<CustInvoices>());
     EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
+    EXPECT_FALSE(Form::isLoaded<Receipts>());
 }
 
 // Captions a user reads and scripts look for; several are easy to "correct".
@@ -563,12 +594,41 @@ TEST_F(CustomerTest, MinimisedExitLeavesSavedPositionAlone) {
         ini.write("[Customer]\nLEFT=10\nTOP=20\nWIDTH=\nHEIGHT=7000\n");
     }
     Customer& w = start();
-    EXPECT_EQ(w.Width(), 0) << "an empty value reads as 0";
+    EXPECT_EQ(w.Width(), 8000) << "an empty value keeps the default";
     w.setWindowState(Customer::vbMinimized);
     w.Form_Unload();
     QFile ini(folder.iniFile());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(ini.readAll()), "[Customer]\nLEFT=10\nTOP=20\nWIDTH=\nHEIGHT=7000\n");
+}
+
+// Whatever the settings file says, the main window opens at a usable size
+// on a screen: a size under a third of the default, or a place that is no
+// number or off every screen, gives way to the default.
+TEST_F(CustomerTest, UnusableSettingsGiveWayToTheDefaultSizeAndPlace) {
+    addClients();
+    struct Case { const char* ini; int width, height; bool placeKept; };
+    const Case cases[] = {
+        {"LEFT=300\nTOP=200\nWIDTH=0\nHEIGHT=7000", 8000, 7000, true},
+        {"LEFT=1e20\nTOP=200\nWIDTH=0\nHEIGHT=2000", 8000, 2000, false},
+        {"LEFT=-3000000000\nTOP=-3000000000\nWIDTH=1e300\nHEIGHT=-5", 8000, 6000, false},
+        {"LEFT=150000\nTOP=150000\nWIDTH=2600\nHEIGHT=1900", 8000, 6000, false},   // off every screen; too small
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        {
+            QFile ini(folder.iniFile());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[Customer]\n") + c.ini + "\n");
+        }
+        Customer& w = start();
+        EXPECT_EQ(w.Width(), c.width);
+        EXPECT_EQ(w.Height(), c.height);
+        if (c.placeKept) EXPECT_EQ(QPoint(w.Left(), w.Top()), QPoint(300, 200));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(forms::TwipsToPixelsX(w.Left()), forms::TwipsToPixelsY(w.Top())));
+        testsupport::ResetWindowsAndState();
+    }
 }
 
 // A client saved after the main window was closed reloads the list into a
@@ -630,14 +690,31 @@ TEST_F(CustomerTest, LoadingNoticeShowsTheWholeClientName) {
     }
 }
 
-TEST_F(CustomerTest, HelpWithoutAFileSaysSoOnce) {
+// Help says why it shows nothing: no file, or nothing on the machine that
+// opens it (known only when the opener ends).
+TEST_F(CustomerTest, HelpThatCannotBeShownSaysWhy) {
     addClients();
     Customer& w = start();
-    boxes.expect(vb::vbOK);
-    w.mnuContents_Click();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.lastPrompt().startsWith("Help is not installed"));
-    EXPECT_FALSE(boxes.lastPrompt().contains("If error persists"));
+    const QString viewerBefore = Customer::HelpViewer;
+    struct Case { bool file; const char* viewer; const char* says; };
+    const Case cases[] = {
+        {false, "xdg-open", "Help is not installed: Vantrel.chm was not found in "},
+        {true, "false", "Help could not be opened: no program on this machine could show "},
+        {true, "/no/such/viewer", "Help could not be opened: no program on this machine could show "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        boxes.clear();
+        if (c.file) QFile(folder.path() + "/Vantrel.chm").open(QIODevice::WriteOnly);
+        Customer::HelpViewer = QString::fromLatin1(c.viewer);
+        boxes.expect(vb::vbOK);
+        w.mnuContents_Click();
+        for (int i = 0; i < 1000 && boxes.shown().empty(); ++i) QTest::qWait(10);   // the opener ends on its own
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(QString::fromLatin1(c.says))) << boxes.lastPrompt().toStdString();
+        EXPECT_FALSE(boxes.lastPrompt().contains("If error persists"));
+    }
+    Customer::HelpViewer = viewerBefore;
 }
 
 // The loaders that start-up runs, on their own.

@@ -2,6 +2,7 @@
 // lines and its total.
 #include "customers/InvoiceFixture.h"
 #include <QTest>
+#include "books/InventoryCats.h"
 #include "books/frmInventory.h"
 #include "forms/Twips.h"
 
@@ -194,23 +195,32 @@ TEST_F(InvSearchTest, DoubleClickAndEnterAdd) {
     EXPECT_EQ(stockOf(1001), 98);
 }
 
+// Without a category the picker gives way to the inventory window; the new
+// invoice is not stored for it, whether a category is entered or not.
 TEST_F(InvSearchTest, WithoutCategoriesThePickerClosesAndOpensTheInventoryWindow) {
     startProgram();
     InvoiceDetail& d = openNew(1001);
-    // The inventory window asks for a first category and opens the category
-    // editor; the user enters one there and closes it.
-    boxes.expect(vb::vbOK);
-    testsupport::ModalAnswer enterCategory([this](forms::Form& cats) {
-        folder.exec(QStringLiteral("INSERT INTO tb_InvCategories VALUES (1, 'General')"));
-        forms::Form::Unload(cats);
-    });
-    click(d.btnNewItem);
-    testsupport::pump();
-    EXPECT_FALSE(forms::Form::isLoaded<InvSearch>());
-    EXPECT_TRUE(forms::Form::isLoaded<InvoiceDetail>());
-    EXPECT_TRUE(forms::Form::isLoaded<frmInventory>());
-    EXPECT_EQ(boxCount(), 1);
-    EXPECT_TRUE(shown(0).startsWith(QStringLiteral("No categories for which to enter inventory."))) << shown(0).toStdString();
+    for (const bool entered : {true, false}) {
+        SCOPED_TRACE(entered);
+        boxes.clear();
+        boxes.expect(vb::vbOK);
+        testsupport::ModalAnswer answer([this, entered](forms::Form& cats) {
+            if (entered) folder.exec(QStringLiteral("INSERT INTO tb_InvCategories VALUES (1, 'General')"));
+            // Left by its Exit when nothing was entered: the inventory window goes too.
+            if (entered) forms::Form::Unload(cats);
+            else dynamic_cast<InventoryCats&>(cats).btnExit_Click();
+        });
+        if (!entered) folder.exec(QStringLiteral("DELETE FROM tb_InvCategories"));
+        if (!entered) forms::Form::unload<frmInventory>();
+        click(d.btnNewItem);
+        testsupport::pump();
+        EXPECT_FALSE(forms::Form::isLoaded<InvSearch>());
+        EXPECT_TRUE(forms::Form::isLoaded<InvoiceDetail>());
+        EXPECT_EQ(forms::Form::isLoaded<frmInventory>(), entered);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tb_Invoice")), 0) << "no invoice without lines stored";
+        EXPECT_EQ(boxCount(), 1);
+        EXPECT_TRUE(shown(0).startsWith(QStringLiteral("No categories for which to enter inventory."))) << shown(0).toStdString();
+    }
 }
 
 // A line save that fails gives the unit back and leaves no row behind.

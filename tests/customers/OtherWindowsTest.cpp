@@ -5,11 +5,15 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
+#include "books/BackOrderSet.h"
 #include "books/GL.h"
+#include "books/PaymentCategories.h"
 #include "books/frmInventory.h"
 #include "books/frmSetup.h"
 #include "customers/CustInvoices.h"
+#include "customers/CustSearch.h"
 #include "customers/Customer.h"
+#include "customers/InvSearch.h"
 #include "customers/InvoiceDetail.h"
 #include "customers/PaymentDate.h"
 #include "customers/Profile.h"
@@ -52,6 +56,14 @@ protected:
                         .arg(num).arg(qty).arg(qty * 10));
     }
     Customer& start() { return Form::get<Customer>(); }
+    // The sales list shown on a client's invoices.
+    static CustInvoices& openSales(int cust) {
+        Globals::CurrentCustNum = cust;
+        CustInvoices& sales = Form::get<CustInvoices>();
+        sales.Show();
+        Globals::GetInvoices(vb::Date());
+        return sales;
+    }
     // The invoice editor on a stored invoice of a client, as the sales list opens it.
     static InvoiceDetail& openInvoice(int cust, int num) {
         Globals::CurrentCustNum = cust;
@@ -218,9 +230,7 @@ TEST_F(OtherWindowsTest, EveryPathThatClosesAnEditedInvoiceAsksFirst) {
         boxes.clear();
         Customer& main = start();
         select(main, 1);
-        CustInvoices& sales = Form::get<CustInvoices>();
-        sales.Show();
-        Globals::GetInvoices(vb::Date());
+        CustInvoices& sales = openSales(1001);
         sales.InvoiceList_DblClick();
         ASSERT_TRUE(Form::isLoaded<InvoiceDetail>());
         InvoiceDetail& e = Form::get<InvoiceDetail>();
@@ -406,6 +416,142 @@ TEST_F(OtherWindowsTest, ClientEditorAndSalesListFollowInvoicesAndPayments) {
     boxes.allowUnexpected(true);   // the save's notice
     p.btnSave_Click();
     EXPECT_EQ(folder.scalar("SELECT City || Discount FROM tb_Client WHERE CustNum = 1001"), "Albany15.0");
+}
+
+// Every window showing a figure shows the file's figure after each save
+// made elsewhere, whoever the record belonged to before; a deleted client's
+// windows go.
+TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) {
+    invoice(3001, 1001, 0, 1);   // Bolt x1 and x2
+    folder.exec("INSERT INTO tb_trans VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0, NULL)");
+    invoice(3002, 1001, 0, 1);
+    folder.exec("INSERT INTO tb_Receive VALUES (5001,1001,'Check','12','2026-12-01 00:00:00',10,''), "
+                "(5002,1001,'Check','13','2026-12-02 00:00:00',5,'')");
+    folder.exec("INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
+    Customer& main = start();
+    select(main, 1);
+    CustInvoices& sales = openSales(1001);   // first, then the profile: both renew on a save
+    main.btnCustInfo_Click();
+    Profile& p = Form::get<Profile>();
+    BackOrderSet& ordered = Form::get<BackOrderSet>();
+    ordered.Show();
+    main.btnReceipts_Click();
+    controls::FlexGrid& receipts = Form::get<Receipts>().PaymentList;
+    auto file = [&](const char* sql) { return folder.scalar(sql); };
+    auto row = [&](const char* num) {
+        int r = sales.InvoiceList.Rows() - 1;
+        while (r > 0 && sales.InvoiceList.TextMatrix(r, 1) != num) --r;
+        return r;
+    };
+    const char* balance = "SELECT (SELECT sum(tax) + (SELECT sum(Amount) FROM tb_trans t JOIN tb_Invoice i USING "
+                          "(InvoiceNum) WHERE i.CustNum = 1001) FROM tb_Invoice WHERE CustNum = 1001) - (SELECT "
+                          "ifnull(sum(Amount), 0) FROM tb_Receive WHERE CustNum = 1001)";
+    struct Figure {
+        const char* window;
+        std::function<QString()> shown, stored;
+    };
+    auto inMoney = [&](const char* sql) { return [&, sql] { return money(file(sql).toDouble()); }; };
+    auto counted = [&](const char* sql) { return [&, sql] { return file(sql); }; };
+    const Figure figures[] = {
+        {"Client Profile, Balance Due", [&] { return p.lblBalDue.Caption(); }, inMoney(balance)},
+        {"Client Sales, Balance Due", [&] { return sales.lblBalDue.Caption(); }, inMoney(balance)},
+        {"Client Sales, Charges of 3001", [&] { return sales.InvoiceList.TextMatrix(row("3001"), 5); },
+         inMoney("SELECT tax + (SELECT sum(Amount) FROM tb_trans WHERE InvoiceNum = 3001) FROM tb_Invoice "
+                 "WHERE InvoiceNum = 3001")},
+        {"Client Sales, Name on 3001", [&] { return sales.InvoiceList.TextMatrix(row("3001"), 4); },
+         counted("SELECT Lname || ', ' || Fname FROM tb_Client WHERE CustNum = 1001")},
+        {"Set Order Date, lines", [&] { return QString::number(ordered.InventoryList.Rows() - 1); },
+         counted("SELECT count(*) FROM tb_trans WHERE BackOrder < 0 AND Ordered IS NULL")},
+        {"Client Profile, payment types", [&] { return QString::number(p.cmbPmtType1.ListCount()); },
+         counted("SELECT count(*) FROM tb_PaymentTypes")},
+        {"Payments Received, types", [&] { return QString::number(receipts.ColComboList(R::colType).count(';')); },
+         counted("SELECT count(*) FROM tb_PaymentTypes")},
+    };
+    boxes.allowUnexpected(true);   // the back-order notices and the Yes of each delete
+    auto editor = [] () -> InvoiceDetail& { return Form::get<InvoiceDetail>(); };
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"the payment moved to another client under All Clients", [&] {
+             Receipts& w = Form::get<Receipts>();
+             w.CmbReceipt.Pick(1);
+             w.btnGo_Click();
+             GridDriver d(w.PaymentList);
+             d.focusIn();
+             d.moveTo(1, R::colClient);
+             d.cellButton();
+             Form::get<CustSearch>().CustList.setRowColSilently(2, 0);   // Davis
+             Form::get<CustSearch>().btnOK_Click();
+             d.moveTo(2, R::colDate);
+             ASSERT_EQ(file("SELECT CustNum FROM tb_Receive WHERE TransNum = 5001"), "1002");
+         }},
+        {"invoice header saved", [&] {
+             sales.InvoiceList.setRowColSilently(row("3001"), 1);
+             sales.InvoiceList_DblClick();   // the editor is the list's
+             editor().txtTax.setText(money(1));
+             editor().btnSave_Click();
+         }},
+        {"quantity of line 2 changed", [&] {
+             GridDriver d(editor().ItemList);
+             d.focusIn();
+             ASSERT_TRUE(d.edit(2, 3, QStringLiteral("9")));
+         }},
+        {"item picked", [&] {
+             editor().btnNewItem_Click();
+             Form::get<InvSearch>().InventoryList.setRow(1);
+             Form::get<InvSearch>().btnOK_Click();
+         }},
+        {"line 1 removed", [&] {
+             editor().ItemList.setRowColSilently(1, 1);
+             boxes.expect(vb::vbYes);
+             editor().btnRemove_Click();
+         }},
+        {"another invoice deleted in Client Sales", [&] {
+             sales.InvoiceList.setRowColSilently(row("3002"), 1);
+             boxes.expect(vb::vbYes);
+             sales.btnDelete_Click();
+         }},
+        {"client renamed in its profile", [&] {
+             p.txtLname.setText(QStringLiteral("Barker"));
+             p.btnSave_Click();
+         }},
+        {"payment type added in Setup", [&] {
+             Form::get<PaymentCategories>().Show();
+             GridDriver d(Form::get<PaymentCategories>().PaymentList);
+             d.focusIn();
+             ASSERT_TRUE(d.edit(2, 1, QStringLiteral("Cash")));
+             d.focusOut();
+         }},
+    };
+    for (const auto& [what, save] : saves) {
+        save();
+        testsupport::pump();
+        for (const Figure& f : figures)
+            EXPECT_EQ(f.shown().toStdString(), f.stored().toStdString()) << f.window << ", after: " << what;
+    }
+    for (const auto& b : boxes.shown()) EXPECT_FALSE(b.prompt.contains(" -")) << b.prompt.toStdString();
+    EXPECT_EQ(editor().lblCustomer.Caption(), "Bo Barker");
+    EXPECT_EQ(editor().txtTax.ForeColor(), 255) << "the tax entered before the lines changed is marked";
+    // The sales list renewed behind the editor leaves the focus where the user types.
+    GridDriver d(editor().ItemList);
+    d.focusIn();
+    ASSERT_TRUE(d.edit(1, 3, QStringLiteral("3")));
+    testsupport::pump();
+    EXPECT_EQ(forms::CurrentFocus(), static_cast<forms::FocusTarget*>(&editor().ItemList));
+    editor().btnTax_Click();
+    EXPECT_EQ(editor().txtTax.ForeColor(), 0);
+
+    // The client deleted: its sales list goes, its editor without asking about
+    // the tax just worked out, and its invoice never opens blank.
+    select(main, 1);
+    boxes.expect(vb::vbYes);
+    const size_t asked = boxes.shown().size() + 1;
+    main.mnuDelete_Click();
+    testsupport::pump();
+    EXPECT_EQ(boxes.shown().size(), asked);
+    EXPECT_FALSE(Form::isLoaded<CustInvoices>());
+    EXPECT_EQ(receipts.Rows(), 3) << "Davis's payment and the new row, not Baker's";
+    boxes.expect(vb::vbOK, QStringLiteral("Invoice 3001 is not in the file."));
+    openInvoice(1001, 3001);
+    EXPECT_FALSE(Form::isLoaded<InvoiceDetail>());
 }
 
 // ---------------------------------------------------------------- each window's own record

@@ -232,7 +232,7 @@ TEST_F(ClientEditorTest, UnsavedChangesQuestionForEachCommandAndAnswer) {
         }
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, "Save Changes to Smith, John?");
-        EXPECT_EQ(boxes.shown()[0].title, "Save Client Pofile?");
+        EXPECT_EQ(boxes.shown()[0].title, "Save Client Profile?");
         EXPECT_EQ(boxes.shown()[0].buttons, 291);
         EXPECT_EQ(stored(1001, "Company"), c.saved ? "Acme Ltd" : "Acme");
         EXPECT_EQ(Form::isLoaded<Profile>(), c.windowOpen);

@@ -2,6 +2,7 @@
 // and saved, the type list, the since-date and the client filter, editing
 // and deleting, failed saves that lose nothing, and the window's lifetime.
 #include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 #include <QStringList>
 #include "controls/GridRowEditor.h"
@@ -58,6 +59,11 @@ protected:
         return w;
     }
     static QString cell(const Receipts& w, int r, int c) { return w.PaymentList.TextMatrix(r, c); }
+    // Types a whole payment into a row (date, type, amount), as the user does.
+    static void typePayment(GridDriver& d, int row, const QString& date, const QString& amount) {
+        for (const auto& [c, text] : {std::pair{R::colDate, date}, {R::colType, QStringLiteral("Cash")}, {R::colAmount, amount}})
+            ASSERT_TRUE(d.edit(row, c, text));
+    }
     QString stored(const QString& sql) const { return folder.scalar(sql); }
     int payments() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tb_Receive")).toInt(); }
     static vb::Currency balance(int custNum) {
@@ -433,6 +439,37 @@ TEST_F(ReceiptsTest, BadAmountIsRefusedAtTheBoxAndLosesNothing) {
     EXPECT_EQ(payments(), 3);
     EXPECT_EQ(cell(w, 3, R::colKey), "1003");
     EXPECT_EQ(boxes.shown().size(), 3u);
+}
+
+// A typed date that is no date: the message names the cell and what it
+// must hold, and the blank row the cursor went to keeps its new-row marker
+// while the message is up.
+TEST_F(ReceiptsTest, BadDateStopsTheSaveNamingTheCell) {
+    client(1001, QStringLiteral("Smith"), QStringLiteral("John"));
+    Receipts& w = open(1001, QStringLiteral("Smith, John"));
+    GridDriver d(w.PaymentList);
+    d.focusIn();
+    typePayment(d, 1, QStringLiteral("99/99/99"), QStringLiteral("4"));
+    ASSERT_EQ(w.PaymentList.Rows(), 3);
+    QStringList prompts, blankRowMarkers;
+    vb::setMsgBoxHandler([&](const QString& prompt, int, const QString&) {
+        prompts << prompt;
+        blankRowMarkers << cell(w, 2, R::colStatus);
+        return int(vb::vbOK);
+    });
+    d.down();
+    EXPECT_EQ(prompts, QStringList{"Date must hold a date, such as " + vb::DateToText(vb::Today()) + "."});
+    EXPECT_EQ(blankRowMarkers, QStringList{"*"});
+    EXPECT_EQ(payments(), 0);
+    EXPECT_EQ(w.PaymentList.Row(), 1) << "back on the row that failed";
+    EXPECT_EQ(cell(w, 2, R::colStatus), "*");
+    ASSERT_TRUE(d.edit(1, R::colDate, QStringLiteral("3/1/2026")));   // mended: saved on leaving, no message
+    d.down();
+    EXPECT_EQ(payments(), 1);
+    vb::setMsgBoxHandler([](const QString& prompt, int, const QString&) {
+        ADD_FAILURE() << "Unexpected message box: " << prompt.toStdString();
+        return int(vb::vbCancel);
+    });
 }
 
 TEST_F(ReceiptsTest, FailedWriteKeepsTheStoredPaymentAndIsRetried) {

@@ -72,7 +72,7 @@ TEST_F(PrtBackOrdersTest, LinesToOrderAreLaidOutWithTheirInvoiceDates) {
     ASSERT_EQ(d.Tables().size(), 1u);
     const printer::Table& t = d.Tables()[0];
     EXPECT_EQ(t.header, QStringList({"Date", "Inventory#", "Invoice#", "Description", "Qty", "Client", "Sales Rep"}));
-    const double widths[] = {0.75, 0.75, 0.75, 2, 0.5, 1.25, 1.25};
+    const double widths[] = {0.95, 0.75, 0.75, 1.8, 0.5, 1.25, 1.25};   // a whole date at the table's font
     const int aligns[] = {1, 1, 0, 0, 1, 0, 0};
     ASSERT_EQ(t.columns.size(), 7);
     for (int c = 0; c < 7; ++c) {

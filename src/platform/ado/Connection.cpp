@@ -178,6 +178,10 @@ void park(sqlite3* db, const FileId& opened, int flags, const QString& path, con
     FileId id;
     FileState state;
     if (idle) idle = fileStateOf(path, id, state) && id == opened;
+    // Asked to write a file it could only read (no write permission then):
+    // not kept, as the permission may be given meanwhile without the file
+    // changing.
+    if (idle && (flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1) idle = false;
     if (!idle) {
         closeHandle(db);
         return;

@@ -1,5 +1,6 @@
 #include "controls/ComboBox.h"
 #include <QLineEdit>
+#include "controls/TypedText.h"
 #include "vb/RuntimeError.h"
 
 namespace controls {
@@ -19,6 +20,7 @@ ComboBox::ComboBox(QWidget* parent, Style style) : QComboBox(parent), Control(th
         setCompleter(nullptr);
         setInsertPolicy(QComboBox::NoInsert);
         connect(this, &QComboBox::editTextChanged, this, [this] { textMayHaveChanged(); });
+        RefuseUnstorable(lineEdit(), [this] { return BoxName(this); });
     }
     connect(this, &QComboBox::currentIndexChanged, this, [this] { textMayHaveChanged(); });
     connect(this, &QComboBox::activated, this, [this](int index) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include "controls/Keys.h"
+#include "controls/TypedText.h"
 #include "forms/Focus.h"
 #include "forms/Twips.h"
 #include "vb/Conv.h"
@@ -88,6 +90,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), Control(this)
     lineEditor_->setFrame(false);
     lineEditor_->hide();
     lineEditor_->installEventFilter(this);
+    RefuseUnstorable(lineEditor_, [this] { return editedColumnName(); });
 
     comboEditor_ = new QComboBox(viewport());
     comboEditor_->hide();
@@ -556,7 +559,10 @@ bool FlexGrid::startEdit(EditStart how, const QString& typed) {
         comboEditor_->blockSignals(true);
         comboEditor_->clear();
         comboEditor_->setEditable(col.comboEditable);
-        if (col.comboEditable) comboEditor_->lineEdit()->installEventFilter(this);
+        if (col.comboEditable) {
+            comboEditor_->lineEdit()->installEventFilter(this);
+            RefuseUnstorable(comboEditor_->lineEdit(), [this] { return editedColumnName(); });
+        }
         for (const ComboItem& item : col.items) comboEditor_->addItem(item.text);
         comboEditor_->setCurrentIndex(comboEditor_->findText(current, Qt::MatchFixedString));
         if (col.comboEditable) comboEditor_->setEditText(how == EditStart::Key ? typed : current);
@@ -581,6 +587,11 @@ bool FlexGrid::startEdit(EditStart how, const QString& typed) {
     refresh();
     if (rowEditHook) rowEditHook(r, RowEdit::Opened);
     return true;
+}
+
+QString FlexGrid::editedColumnName() const {
+    QString name = edit_.col < Cols() ? cellText(0, edit_.col).trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("This cell") : name;
 }
 
 QString FlexGrid::editText() const {
@@ -777,6 +788,20 @@ int FlexGrid::ColWidth(int c) const {
     checkCol(c);
     const int w = cols_[size_t(c)].widthTwips;
     return w < 0 ? kDefaultColTwips : w;
+}
+
+void FlexGrid::FitColWidth(int c, int maxTwips) {
+    checkCol(c);
+    const QFontMetrics fm(font());
+    // A long list repeats its names: each is measured once.
+    QSet<QString> texts;
+    for (int r = 0; r < Rows(); ++r) texts.insert(cellText(r, c));
+    for (const ComboItem& item : cols_[size_t(c)].items) texts.insert(item.text);
+    int widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
+    // Three pixels clear on either side, as the cells are painted, and one for the line.
+    const int need = std::min(maxTwips, forms::PixelsToTwipsX(widest + 7));
+    if (need > ColWidth(c)) setColWidth(c, need);
 }
 
 void FlexGrid::setColWidth(int c, int twips) {

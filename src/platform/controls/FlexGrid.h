@@ -131,6 +131,9 @@ public:
 
     int ColWidth(int c) const;           // twips; 0 hides the column
     void setColWidth(int c, int twips);  // c = -1: every column
+    // Widens column c, up to maxTwips, so the longest of its cells and list
+    // entries shows whole; it never narrows.
+    void FitColWidth(int c, int maxTwips);
     int ColAlignment(int c) const;
     void setColAlignment(int c, int alignment);
     int ColDataType(int c) const;
@@ -246,6 +249,8 @@ public:
     int editRow() const { return edit_.row; }
     int editCol() const { return edit_.col; }
     QString editText() const;
+    // The header of the column being edited, as the user reads the cell's name.
+    QString editedColumnName() const;
     void setEditText(const QString& text);          // as if typed into the open editor
     // A key as the user presses it: KeyDown, then the grid's own action (editing
     // starts on printable text, F2 or Space in a check-box column; Enter commits

@@ -99,7 +99,9 @@ void GridRowEditor::AfterRowEdit() {
     vb::Trap(label(opt_.afterRowEditName), [&] {
         const int r = newRow_;
         if (r > 0 && r < grid_->Rows()) {
-            grid_->setTextMatrix(r, opt_.statusCol, QStringLiteral("?"));
+            // The row being entered is marked as being saved, unless it is
+            // the blank entry row, which keeps its own marker.
+            grid_->setTextMatrix(r, opt_.statusCol, keyEmpty(r) ? QStringLiteral("*") : QStringLiteral("?"));
             // Keep the cursor on an incomplete row above instead of leaving a
             // gap. The step is never an event of its own, whoever calls this.
             const bool incomplete = opt_.incompleteRow ? opt_.incompleteRow(r - 1)

@@ -4,23 +4,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include "controls/Colors.h"
 #include "controls/Keys.h"
-#include "controls/Label.h"
+#include "controls/TypedText.h"
 #include "vb/MsgBox.h"
 
 namespace controls {
-
-namespace {
-bool storable(const QString& t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c.isNull()) return false;
-        if (c.isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate()) ++i;
-        else if (c.isSurrogate()) return false;
-    }
-    return true;
-}
-} // namespace
 
 TextBox::TextBox(QWidget* parent) : QWidget(parent), Control(this) {
     line_ = new QLineEdit(this);
@@ -52,7 +41,7 @@ void TextBox::setText(const QString& text) {
 void TextBox::textMayHaveChanged() {
     const QString now = Text();
     if (now == last_) return;
-    if (!codeWrite_ && !storable(now) && storable(last_)) {
+    if (!codeWrite_ && !StorableText(now) && StorableText(last_)) {
         {
             const QSignalBlocker blockLine(line_);
             if (multi_) {
@@ -62,30 +51,20 @@ void TextBox::textMayHaveChanged() {
                 line_->setText(last_);
             }
         }
-        vb::MsgBox(boxName() + QStringLiteral(" holds a character that cannot be stored."), vb::vbExclamation);
+        vb::MsgBox(UnstorableMessage(boxName()), vb::vbExclamation);
         return;
     }
     last_ = now;
     fire(Change);
 }
 
-// The caption of the label standing left of the box on its row (without
-// its colon and access key), as the user reads the box's name.
-QString TextBox::boxName() const {
-    const Label* best = nullptr;
-    if (QWidget* p = parentWidget()) {
-        for (const Label* l : p->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
-            const QRect g = l->geometry();
-            if (g.right() > geometry().left() + 2 || g.bottom() < geometry().top() || g.top() > geometry().bottom())
-                continue;
-            if (!best || g.right() > best->geometry().right()) best = l;
-        }
-    }
-    QString name = best ? best->Caption() : QString();
-    name.remove(QLatin1Char('&'));
-    name = name.trimmed();
-    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-    return name.isEmpty() ? QStringLiteral("This box") : name.trimmed();
+QString TextBox::boxName() const { return BoxName(this); }
+
+void TextBox::setForeColor(long color) {
+    fore_ = color;
+    QPalette p = editor()->palette();
+    p.setColor(QPalette::Text, fromVbColor(color));
+    editor()->setPalette(p);
 }
 
 void TextBox::setLocked(bool locked) {

@@ -37,6 +37,9 @@ public:
     void setMultiLine(bool multiLine);
     // 0 left, 1 right, 2 centre.
     void setAlignment(int alignment);
+    // The colour of the text (255 red, 0 black).
+    long ForeColor() const { return fore_; }
+    void setForeColor(long color);
 
     int SelStart() const;
     int SelLength() const;
@@ -60,6 +63,7 @@ private:
     QString last_;
     bool codeWrite_ = false;
     bool locked_ = false;
+    long fore_ = 0;
     int maxLength_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "forms/Form.h"
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <QApplication>
@@ -337,6 +338,26 @@ void Form::Move(int left, int top, int width, int height) {
     setTop(top);
     if (width >= 0) setWidth(width);
     if (height >= 0) setHeight(height);
+}
+
+void Form::MoveFromSettings(double left, double top, double width, double height, int defaultWidth,
+                            int defaultHeight) {
+    // Far beyond any screen, and well inside int once turned into pixels.
+    constexpr double kLimit = 1e7;
+    const auto number = [](double v) { return std::isfinite(v) && std::abs(v) <= kLimit; };
+    const auto size = [&](double v, int def) { return number(v) && v >= def / 3.0 ? int(std::lround(v)) : def; };
+    const int w = size(width, defaultWidth), h = size(height, defaultHeight);
+    setWidth(w);
+    setHeight(h);
+    if (!number(left) || !number(top)) return;
+    const QRect planned(TwipsToPixelsX(int(std::lround(left))), TwipsToPixelsY(int(std::lround(top))),
+                        TwipsToPixelsX(w), TwipsToPixelsY(h));
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (!s->availableGeometry().intersects(planned)) continue;
+        setLeft(int(std::lround(left)));
+        setTop(int(std::lround(top)));
+        return;
+    }
 }
 
 void Form::resizeOuter(int widthPx, int heightPx) {

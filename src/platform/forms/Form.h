@@ -139,6 +139,12 @@ public:
     void setWidth(int twips);
     void setHeight(int twips);
     void Move(int left, int top, int width = -1, int height = -1);
+    // A place and size read back from the settings file, where anything may
+    // stand. A size that is no number, or under a third of the window's
+    // default size, keeps the default; a place that is no number, or off
+    // every screen, keeps the default place.
+    void MoveFromSettings(double left, double top, double width, double height, int defaultWidth,
+                          int defaultHeight);
     // The client area in twips.
     int ScaleWidth() const;
     int ScaleHeight() const;

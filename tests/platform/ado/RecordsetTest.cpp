@@ -62,20 +62,35 @@ protected:
 // A closed handle is kept for the next open of the same file, never counted
 // as open, sees what others wrote meanwhile, and is never used for a file
 // replaced under the same name.
+// A handle is known by a temporary table of its own, not by its address,
+// which the allocator may hand to a new handle once the old one is freed.
+void mark(const ConnectionPtr& c) {
+    ASSERT_EQ(sqlite3_exec(c->Handle(), "CREATE TEMP TABLE handle_mark(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+bool marked(const ConnectionPtr& c) {
+    return list(c, QStringLiteral("select count(*) as n from temp.sqlite_master where name = 'handle_mark'"))
+               ->Fields("n").Value().longValue() == 1;
+}
+
 TEST_F(RecordsetTest, ClosedHandlesAreReusedOnlyForTheSameFile) {
     auto count = [](const ConnectionPtr& cn) {
         return list(cn, QStringLiteral("select count(*) as n from tb_InvCategories"))->Fields("n").Value().longValue();
     };
     auto cn = openOn(folder.dataFile());
-    sqlite3* const first = cn->Handle();
+    mark(cn);
     const long before = count(cn);
     cn->Close();
     EXPECT_FALSE(ado::Connection::IsFileOpen(folder.dataFile()));
+    cn->Open();
+    EXPECT_TRUE(marked(cn)) << "the file is as it was: its closed handle is taken again";
+    cn->Close();
 
+    // Written meanwhile by another program: a fresh handle, which sees the new row.
     folder.exec(QStringLiteral("insert into tb_InvCategories (CatNum, Description) values (90, 'Added')"));
     cn->Open();
-    EXPECT_EQ(cn->Handle(), first);
+    EXPECT_FALSE(marked(cn));
     EXPECT_EQ(count(cn), before + 1);
+    mark(cn);
     cn->Close();
 
     // Another data file renamed over this one: the handle of the old one stays unused.
@@ -83,7 +98,7 @@ TEST_F(RecordsetTest, ClosedHandlesAreReusedOnlyForTheSameFile) {
     ASSERT_TRUE(QFile::remove(folder.dataFile()));
     ASSERT_TRUE(QFile::copy(other.dataFile(), folder.dataFile()));
     cn->Open();
-    EXPECT_NE(cn->Handle(), first);
+    EXPECT_FALSE(marked(cn));
     EXPECT_EQ(count(cn), 0);
     cn->Close();
     ado::Connection::EmptyPool();
@@ -112,7 +127,7 @@ TEST_F(RecordsetTest, ClosedHandlesAreReusedOnlyForTheSameFile) {
 // on the file, follows a changed table, and its handle is still reused.
 TEST_F(RecordsetTest, RepeatedReadsShareAStatementWithoutHoldingTheFile) {
     auto cn = openOn(folder.dataFile());
-    sqlite3* const first = cn->Handle();
+    mark(cn);
     auto name = [&](int item) {
         return list(cn, QStringLiteral("select * from tb_Inventory where ItemNum = %1").arg(item))
             ->Fields("Description").Value().str();
@@ -129,7 +144,7 @@ TEST_F(RecordsetTest, RepeatedReadsShareAStatementWithoutHoldingTheFile) {
     EXPECT_TRUE(list(cn, QStringLiteral("select * from tb_Inventory where ItemNum = 4"))->Eof());
     cn->Close();
     cn->Open();
-    EXPECT_EQ(cn->Handle(), first);
+    EXPECT_TRUE(marked(cn));
     EXPECT_EQ(name(1), QStringLiteral("Widget"));
     cn->Close();
 }

@@ -1,4 +1,5 @@
 // The simple controls: the events windows count on and the values they hold.
+#include <functional>
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include "controls/Buttons.h"
 #include "controls/ComboBox.h"
 #include "controls/DatePicker.h"
+#include "controls/FlexGrid.h"
 #include "controls/Frame.h"
 #include "controls/Label.h"
 #include "controls/MaskedEdit.h"
@@ -18,6 +20,7 @@
 #include "controls/TextBox.h"
 #include "forms/Form.h"
 #include "support/FormDriver.h"
+#include "support/GridDriver.h"
 #include "support/TestEnv.h"
 #include "vb/MsgBox.h"
 #include "vb/RuntimeError.h"
@@ -74,22 +77,45 @@ TEST_F(Controls, TextBoxChangeOnTypingPasteAndCodeWritesThatChangeTheText) {
     EXPECT_EQ(w.txt.Text(), QString());
 }
 
-// A character no text column keeps is refused where it is pasted or typed,
-// naming the box by its label; code writes (data read back) are not checked.
-TEST_F(Controls, TextBoxRefusesNulAndHalfSurrogatePairsNamingItsLabel) {
+// A character no text column keeps is refused wherever it is pasted or
+// typed (a text box, a drop-down's text, a grid cell), naming the box by its
+// label or the cell by its column; code writes (data read back) are not checked.
+TEST_F(Controls, EveryPlaceATextIsTypedRefusesNulAndHalfSurrogatePairs) {
     ScriptedMsgBox boxes;
     w.lbl.setCaption(QStringLiteral("&First:"));
     w.lbl.Move(0, 0, 900, 300);
     w.txt.Move(1000, 0, 2000, 300);
     w.txt.setText(QStringLiteral("Ann"));
+    w.cmbEdit.Move(1000, 0, 2000, 300);
+    w.cmbEdit.setText(QStringLiteral("Ann"));
+    auto* grid = new controls::FlexGrid(&w);
+    grid->setGeometry(0, 100, 400, 200);
+    grid->show();
+    grid->setEditable(true);
+    grid->setFormatString(QStringLiteral("^|Item Description"));
+    grid->setFixedCols(1);
+    grid->AddItem(QStringLiteral("\tAnn"));
+    testsupport::GridDriver cell(*grid);
+    cell.dblClick(1, 1);
+    struct Place { QLineEdit* edit; const char* name; std::function<QString()> text; };
+    const Place places[] = {
+        {w.txt.lineEdit(), "First", [&] { return w.txt.Text(); }},
+        {w.cmbEdit.lineEdit(), "First", [&] { return w.cmbEdit.Text(); }},
+        {grid->findChild<QLineEdit*>(), "Item Description", [&] { return grid->editText(); }},
+    };
     const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
-    for (const QString& bad : {QString(QChar(0)), QString(high), QString(low)}) {
-        boxes.expect(vb::vbOK, QStringLiteral("First holds a character that cannot be stored."));
-        w.txt.lineEdit()->insert(bad);
-        EXPECT_EQ(w.txt.Text(), QStringLiteral("Ann"));
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        ASSERT_NE(p.edit, nullptr);
+        ASSERT_EQ(p.text(), QStringLiteral("Ann"));
+        for (const QString& bad : {QString(QChar(0)), QString(high), QString(low)}) {
+            boxes.expect(vb::vbOK, QString::fromLatin1(p.name) + QStringLiteral(" holds a character that cannot be stored."));
+            p.edit->insert(bad);
+            EXPECT_EQ(p.text(), QStringLiteral("Ann"));
+        }
+        p.edit->insert(QString(high) + low);   // a whole pair is one character
+        EXPECT_EQ(p.text(), QStringLiteral("Ann") + high + low);
     }
-    w.txt.lineEdit()->insert(QString(high) + low);   // a whole pair is one character
-    EXPECT_EQ(w.txt.Text(), QStringLiteral("Ann") + high + low);
 }
 
 TEST_F(Controls, TextBoxLockedMaxLengthAndKeyPress) {
