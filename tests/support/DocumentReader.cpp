@@ -1,4 +1,5 @@
 #include "support/DocumentReader.h"
+#include <QMap>
 #include <QSet>
 #include "vb/Conv.h"
 
@@ -32,52 +33,38 @@ QStringList flow(const printer::PageDocument& d) {
 
 QStringList unfooted(const printer::PageDocument& d) {
     QStringList out;
-    const auto amount = [](const QString& s) { return vb::ParseCurrency(s); };
+    const auto amount = [](const QString& s) { return s.isEmpty() ? vb::Currency() : vb::ParseCurrency(s); };
+    QMap<std::pair<int, int>, int> pageOf;   // (table, row) -> page
+    for (const printer::PlacedText& t : d.Texts(printer::PlacedText::Cell)) pageOf[{t.table, t.row}] = t.page;
     vb::Currency all;
     QSet<int> rowPages;   // pages holding a listed amount
-    auto pageOf = [&](int table, int r, int c) {
-        for (const printer::PlacedText& t : d.Texts(printer::PlacedText::Cell))
-            if (t.table == table && t.row == r && t.col == c) return t.page;
-        return 0;
-    };
     for (int ti = 0; ti < d.Tables().size(); ++ti) {
         const printer::Table& t = d.Tables().at(ti);
         const int bal = int(t.header.indexOf("Balance")), charge = int(t.header.indexOf("Charge")),
                   pay = int(t.header.indexOf("Payment"));
-        if (bal >= 0 && charge >= 0 && pay >= 0) {
-            for (int r = 2; r <= t.rowCount() && !t.cell(r, bal).isEmpty(); ++r) {
-                const vb::Currency c = t.cell(r, charge).isEmpty() ? vb::Currency() : amount(t.cell(r, charge));
-                const vb::Currency p = t.cell(r, pay).isEmpty() ? vb::Currency() : amount(t.cell(r, pay));
-                if (amount(t.cell(r - 1, bal)) + c - p != amount(t.cell(r, bal)))
-                    out << QStringLiteral("table %1 row %2: balance %3").arg(ti).arg(r).arg(t.cell(r, bal));
-            }
-            continue;
-        }
+        for (int r = 2; bal >= 0 && charge >= 0 && pay >= 0 && r <= t.rowCount() && !t.cell(r, bal).isEmpty(); ++r)
+            if (amount(t.cell(r - 1, bal)) + amount(t.cell(r, charge)) - amount(t.cell(r, pay)) != amount(t.cell(r, bal)))
+                out << QStringLiteral("table %1 row %2: balance %3").arg(ti).arg(r).arg(t.cell(r, bal));
         int col = -1;
         for (const char* name : {"Balance", "Payment", "Deposit", "Total Sales"})
-            if (col < 0) col = int(t.header.indexOf(QString::fromLatin1(name)));
-        if (col < 0) continue;
+            if (col < 0 && charge < 0) col = int(t.header.indexOf(QString::fromLatin1(name)));
         vb::Currency sum;
-        int lastPage = 0;
-        for (int r = 1; r <= t.rowCount(); ++r) {
-            const QString cell = t.cell(r, col);
-            if (cell.isEmpty()) continue;
-            if (row(t, r).contains(QStringLiteral("Total"))) {
-                if (amount(cell) != sum) out << QStringLiteral("table %1: Total %2").arg(ti).arg(cell);
-                if (pageOf(ti, r, col) != lastPage) out << QStringLiteral("table %1: Total %2 alone").arg(ti).arg(cell);
-                continue;
+        for (int r = 1, lastPage = 0; col >= 0 && r <= t.rowCount(); ++r) {
+            if (t.cell(r, col).isEmpty()) continue;
+            if (!row(t, r).contains(QStringLiteral("Total"))) {
+                sum += amount(t.cell(r, col));
+                rowPages << (lastPage = pageOf.value({ti, r}));
+            } else if (amount(t.cell(r, col)) != sum || pageOf.value({ti, r}) != lastPage) {
+                out << QStringLiteral("table %1: Total %2").arg(ti).arg(t.cell(r, col));
             }
-            sum += amount(cell);
-            rowPages << (lastPage = pageOf(ti, r, col));
         }
         all += sum;
     }
-    for (const printer::PlacedText& p : d.Texts(printer::PlacedText::Paragraph)) {
-        if (!p.text.startsWith(QStringLiteral("Grand Total"))) continue;
-        const QString shown = p.text.mid(p.text.indexOf(QLatin1Char(':')) + 1).trimmed();
-        if (amount(shown) != all) out << p.text;
-        if (!rowPages.isEmpty() && !rowPages.contains(p.page)) out << p.text + QStringLiteral(" alone");
-    }
+    for (const printer::PlacedText& p : d.Texts(printer::PlacedText::Paragraph))
+        if (p.text.startsWith(QStringLiteral("Grand Total")) &&
+            (amount(p.text.mid(p.text.indexOf(QLatin1Char(':')) + 1).trimmed()) != all ||
+             (!rowPages.isEmpty() && !rowPages.contains(p.page))))
+            out << p.text;
     return out;
 }
 
