@@ -62,6 +62,7 @@ void BackOrderList::SetForm() {
     vb::Trap(label("SetForm"), [this] {
         controls::FlexGrid& g = InventoryList;
         g.Clear();
+        listed_.clear();
         g.setCols(8);
         g.setRows(1);
         g.setFormatString(QStringLiteral("Line #|Invoice Date|Inventory#|Invoice#|Description|Qty|Client|Order Date"));
@@ -91,6 +92,11 @@ void BackOrderList::SetForm() {
                 ordered.Value().str(),
             };
             for (int c = 0; c < 8; ++c) g.setTextMatrix(r, c, cells[c]);
+            const auto number = [](const ado::Field& f) {
+                const vb::Variant v = f.Value();
+                return v.isNull() ? 0 : vb::CLng(v);
+            };
+            listed_.push_back({number(trans), number(invoice), number(item), vb::Val(qty.str()), ordered.Value()});
             rs->MoveNext();
             return true;
         });
@@ -99,12 +105,18 @@ void BackOrderList::SetForm() {
 
 void BackOrderList::Relist() {
     controls::FlexGrid& g = InventoryList;
+    // A typed date stays with the same line: its number alone may by now name
+    // another invoice's line.
+    const auto lineKey = [this](int r) {
+        const Invoice::ListedLine& l = listed_[size_t(r - 1)];
+        return QStringLiteral("%1/%2/%3").arg(l.TransNum).arg(l.InvoiceNum).arg(l.ItemNum);
+    };
     QHash<QString, QString> typed;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!g.TextMatrix(r, colOrderDate).isEmpty()) typed.insert(g.TextMatrix(r, colTransNum), g.TextMatrix(r, colOrderDate));
+    for (int r = 1; r < g.Rows() && r <= int(listed_.size()); ++r)
+        if (!g.TextMatrix(r, colOrderDate).isEmpty()) typed.insert(lineKey(r), g.TextMatrix(r, colOrderDate));
     Form_Load();
-    for (int r = 1; r < g.Rows(); ++r)
-        if (const auto date = typed.constFind(g.TextMatrix(r, colTransNum)); date != typed.cend())
+    for (int r = 1; r < g.Rows() && r <= int(listed_.size()); ++r)
+        if (const auto date = typed.constFind(lineKey(r)); date != typed.cend())
             g.setTextMatrix(r, colOrderDate, *date);
 }
 
@@ -127,19 +139,19 @@ void BackOrderList::InventoryList_GotFocus() {
 bool BackOrderList::StoreOrderDates() {
     bool stored = false;
     vb::Trap(label("SaveRows"), [this, &stored] {
-        const controls::FlexGrid& g = InventoryList;
+        controls::FlexGrid& g = InventoryList;
         struct Dated {
-            int32_t transNum;
+            int row;
             vb::Date date;
         };
         // Every date is read before anything is stored, so a cell that holds
         // no date refuses the whole save instead of storing half of it. A
         // row left empty is a line not ordered yet and is passed over.
         std::vector<Dated> dated;
-        for (int r = 1; r < g.Rows(); ++r) {
+        for (int r = 1; r < g.Rows() && r <= int(listed_.size()); ++r) {
             const QString text = g.TextMatrix(r, colOrderDate).trimmed();
             if (text.isEmpty()) continue;
-            dated.push_back({vb::CLng(vb::Variant(g.TextMatrix(r, colTransNum))), vb::TextToDate(text)});
+            dated.push_back({r, vb::TextToDate(text)});
         }
         if (dated.empty()) {
             stored = true;
@@ -150,8 +162,29 @@ bool BackOrderList::StoreOrderDates() {
         const ConnectionScope opened = invoice->OpenScope();
         // A row the data file refuses has been reported; the others still go in.
         bool all = true;
-        for (const Dated& d : dated)
-            if (!invoice->SaveOrderDate(d.transNum, d.date)) all = false;
+        QStringList changed;
+        for (const Dated& d : dated) {
+            Invoice::ListedLine& line = listed_[size_t(d.row - 1)];
+            switch (invoice->SaveOrderDate(line, d.date)) {
+            case Invoice::OrderDateStored:
+                // Saved again, the row is still this line, ordered on this date.
+                line.Ordered = vb::Variant(d.date);
+                break;
+            case Invoice::OrderDateLineChanged:
+                changed << QString::number(line.TransNum);
+                g.setTextMatrix(d.row, colOrderDate, QString());
+                break;
+            case Invoice::OrderDateFailed:
+                all = false;
+                break;
+            }
+        }
+        if (!changed.isEmpty())
+            vb::MsgBox(QStringLiteral("These lines changed or were removed since the list was read, and no order date "
+                                      "was stored for them: ") +
+                           changed.join(QStringLiteral(", ")) +
+                           QStringLiteral(".  Open the window again to see the lines to order now."),
+                       vb::vbOKOnly);
         stored = all;
     });
     return stored;

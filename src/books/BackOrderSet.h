@@ -7,10 +7,12 @@
 // BackOrderList holds what this window shares with BackOrderFill: the grid,
 // its load and layout, the editing rules and the close question.
 #include <cstdint>
+#include <vector>
 #include <QString>
 #include "controls/Buttons.h"
 #include "controls/FlexGrid.h"
 #include "data/RecordEvents.h"
+#include "data/Invoice.h"
 #include "forms/Form.h"
 
 class BackOrderList : public forms::Form {
@@ -43,7 +45,9 @@ protected:
     QString label(const char* proc) const;
 
     // Stores the order date of every row that has one; true when every such
-    // row was stored (nothing to store counts as stored).
+    // row was stored (nothing to store counts as stored). A line that changed
+    // or went since it was listed is left alone and named in one message, and
+    // its date taken out of the grid.
     bool StoreOrderDates();
     // The close question; true when the window may close. Yes saves first and
     // closes only when the save went through.
@@ -57,6 +61,9 @@ private:
     // client, are listed again.
     RecordEvents::Subscription watch_;
     bool relistQueued_ = false;
+    // Each grid row's line as it was listed (row r at r - 1): its number alone
+    // may name another line by the time a date is stored.
+    std::vector<Invoice::ListedLine> listed_;
 };
 
 class BackOrderSet : public BackOrderList {

@@ -185,7 +185,7 @@ void InventoryCats::btnDelete_Click() {
         Globals::SharedInventory = inv;
         inv->InitAccess(Globals::DataFilePath());
         const ConnectionScope opened = inv->OpenScope();
-        const bool deleted = inv->DeleteCategory(Globals::CurrentCatNum);
+        const bool deleted = inv->DeleteCategory(Globals::CurrentCatNum, &SelCatDesc);
         Globals::rsInvCats = inv->rsCategories();
         inv->CloseCn();
         // A delete the data file refused has been reported; the row stays,

@@ -374,7 +374,7 @@ void frmInventory::btnDelete_Click() {
             return;
         Globals::DeleteItemPending = true;
         int32_t item = SelItemNum;
-        Globals::GetInventory(CatNum, item);
+        Globals::GetInventory(CatNum, item, &desc);
         // SetForm shows the entry of the category on screen, and the list is
         // read again for it.
         SetForm();

@@ -182,6 +182,7 @@ void InvSearch::btnOK_Click() {
             saved = shared->SaveLineAccess();
             if (saved == Invoice::LineSaved) {
                 detail.QtyResult = shared->StockAfter;
+                detail.BackOrderAdded = shared->BackOrderAdded;
                 const QString bo = shared->BackOrder == 0 ? QString() : QString::number(shared->BackOrder);
                 grid.setTextMatrix(pickRow, colBackOrder, bo);
                 grid.setTextMatrix(pickRow, colLine, QString::number(shared->TransNum));
@@ -201,7 +202,7 @@ void InvSearch::btnOK_Click() {
         }
         // Told only once the unit and the line are both in the file.
         const int32_t result = detail.QtyResult;
-        if (result > Inventory::NotTracked && result < 0)
+        if (detail.BackOrderAdded)
             vb::MsgBox(QStringLiteral("No ") + description +
                        QStringLiteral(" in Inventory.  Is marked as Back Ordered in Invoice!"));
         else if (result == 0)

@@ -637,6 +637,7 @@ void InvoiceDetail::btnRemove_Click() {
         if (!line.isEmpty()) {
             // Converted before the connection opens: the header's caption fails here.
             const int32_t transNum = vb::CLng(vb::Variant(line));
+            const int32_t invoiceNum = vb::CLng(vb::Variant(lblInvoiceNum.Caption()));
             const QString question = QStringLiteral("Remove ") + ItemList.TextMatrix(r, colQty) +
                                      QStringLiteral(" x ") + ItemList.TextMatrix(r, colNotes) +
                                      QStringLiteral(" from this invoice?");
@@ -646,7 +647,7 @@ void InvoiceDetail::btnRemove_Click() {
                     const auto inv = Globals::Required(Globals::SharedInvoice);
                     const ConnectionScope opened = inv->OpenScope();
                     // The line's units go back to stock with it.
-                    deleted = inv->DeleteInvoiceItem(transNum);
+                    deleted = inv->DeleteInvoiceItem(transNum, invoiceNum);
                 }
                 if (deleted) {
                     // Edits of the line still pending went with it; the sales
@@ -781,7 +782,7 @@ bool InvoiceDetail::commitQuantity(int r) {
         return false;
     }
     GetInvoiceTotal();
-    if (QtyResult > Inventory::NotTracked && !ItemList.TextMatrix(r, colBackOrder).isEmpty())
+    if (BackOrderAdded)
         vb::MsgBox(QStringLiteral("No ") + ItemList.TextMatrix(r, colNotes) +
                    QStringLiteral(" in Inventory.  Is marked as Back Ordered in Invoice!"));
     return true;
@@ -851,6 +852,7 @@ bool InvoiceDetail::SaveLine(int row, QString& key) {
         return false;
     }
     QtyResult = inv->StockAfter;
+    BackOrderAdded = inv->BackOrderAdded;
     ItemList.setTextMatrix(row, colBackOrder, inv->BackOrder == 0 ? QString() : QString::number(inv->BackOrder));
     Globals::InvoicesUpdated = true;
     key = QString::number(inv->TransNum);

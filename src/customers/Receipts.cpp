@@ -239,7 +239,7 @@ void Receipts::SetPayments() {
         {
             const ConnectionScope opened = invoice->OpenScope();
             if (DeletePending) {
-                invoice->DeletePayment(SelectedPayNum);
+                invoice->DeletePayment(SelectedPayNum, SelectedPayCust);
                 DeletePending = false;
             }
             rsPayments = invoice->AllPayments(SinceDate, ListedClient);
@@ -376,6 +376,7 @@ void Receipts::btnDelete_Click() {
             vb::vbYes)
             return;
         SelectedPayNum = vb::CLng(vb::Variant(key));
+        SelectedPayCust = int32_t(vb::Val(g.TextMatrix(r, colCustNum)));
         DeletePending = true;
         SetPayments();
         SelectedPayNum = 0;

@@ -52,6 +52,7 @@ public:
     ado::RecordsetPtr rsPayments;     // the last list of payments shown
     int32_t RowCount = 0;             // the next row to fill
     int32_t SelectedPayNum = 0;       // the payment to delete; 0 none
+    int32_t SelectedPayCust = 0;      // its client as listed
     bool DeletePending = false;
     QString CardType1, CardType2, CardNumber1, CardNumber2;
     int OldRow = 0;                   // the row being left (the row a save writes)

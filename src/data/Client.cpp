@@ -205,13 +205,9 @@ bool Client::DeleteClient(int32_t CustNum) {
         ado::Transaction t(*cn);
         Exec(QStringLiteral("delete * from tb_Client where CustNum = ") + num);
         Exec(QStringLiteral("delete * from tb_receive where CustNum = ") + num);
-        auto inv = Read(QStringLiteral("select InvoiceNum from tb_Invoice where custnum = ") + num);
-        while (!inv->Eof()) {
-            Exec(QStringLiteral("delete * from tb_trans where InvoiceNum = ") +
-                 SqlLong(vb::CLng(inv->Fields("InvoiceNum").Value())));
-            inv->MoveNext();
-        }
-        inv->Close();
+        // The lines' units go back to stock as a deleted invoice gives them back.
+        removeLines(QStringLiteral("InvoiceNum in (select InvoiceNum from tb_Invoice where custnum = ") + num +
+                    QLatin1Char(')'));
         Exec(QStringLiteral("delete * from tb_invoice where CustNum = ") + num);
         t.Commit();
     }));

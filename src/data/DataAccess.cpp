@@ -92,6 +92,13 @@ ado::RecordsetPtr DataAccess::ReadForUpdate(const QString& sql) {
     return r;
 }
 
+bool DataAccess::AnyRow(const QString& fromWhere) {
+    auto r = Read(QStringLiteral("select count(*) as n ") + fromWhere);
+    const bool any = vb::CLng(r->Fields("n").Value()) > 0;
+    r->Close();
+    return any;
+}
+
 void DataAccess::Exec(const QString& sql) {
     ado::Recordset r;
     r.Open(sql, cn, ado::adOpenDynamic, ado::adLockOptimistic, -1);
@@ -111,6 +118,27 @@ ado::RecordsetPtr DataAccess::TakeStock(int32_t itemNum, int32_t taken) {
         if (!par.isNull() && vb::CDbl(par) > 0 && !inStock.isNull()) (void)vb::CLng(inStock);
     }
     return r;
+}
+
+void DataAccess::removeLines(const QString& where) {
+    auto lines = Read(QStringLiteral("Select ItemNum, Qty from tb_trans where ") + where +
+                      QStringLiteral(" order by TransNum"));
+    while (!lines->Eof()) {
+        const int32_t item = vb::CLng(lines->Fields("ItemNum").Value());
+        const vb::Variant qty = lines->Fields("Qty").Value();
+        // A Null quantity gives nothing back; an item deleted since the
+        // line was written has no stock to take it.
+        if (!qty.isNull()) {
+            const int32_t q = vb::CLng(qty);
+            if (q == INT32_MIN) vb::Raise(vb::err::Overflow);
+            // A restock beyond a long raises 6 and the whole delete rolls
+            // back: nothing is deleted.
+            TakeStock(item, -q)->Close();
+        }
+        lines->MoveNext();
+    }
+    lines->Close();
+    Exec(QStringLiteral("delete * from tb_trans where ") + where);
 }
 
 int32_t DataAccess::NextKey(const NumberedTable& t) {

@@ -79,6 +79,8 @@ protected:
         } catch (const RowGoneError& e) {
             rowGone_ = true;
             TellRowGone(e.message);
+        } catch (const RefusedError& e) {
+            TellRowGone(e.message);
         } catch (...) {
             vb::ShowErrorReport(Label(proc), vb::ToRuntimeError(std::current_exception()));
         }
@@ -124,6 +126,8 @@ protected:
     ado::RecordsetPtr Read(const QString& sql);
     // A snapshot on cn with lock type 3 whose fields can be updated in place.
     ado::RecordsetPtr ReadForUpdate(const QString& sql);
+    // Whether "from ... where ..." selects any row.
+    bool AnyRow(const QString& fromWhere);
     // Statement idiom: DELETE, INSERT or UPDATE.
     void Exec(const QString& sql);
     // Moves an item's counted stock (par above 0) in one statement, in stock :=
@@ -133,6 +137,10 @@ protected:
     // No row: the record set is at Eof. The windows are told of the move once
     // the trapped member that made it has ended outside its transaction.
     ado::RecordsetPtr TakeStock(int32_t itemNum, int32_t taken);
+    // Gives the quantities of the invoice lines `where` selects back to their
+    // items' counted stock and deletes the lines, inside the caller's
+    // transaction: the one step of every delete that takes lines away.
+    void removeLines(const QString& where);
     // The largest key plus one (start plus one in an empty table). Outside a
     // save this is only the number a new record will most likely get: another
     // copy of the program on the same file may take it first.
@@ -148,6 +156,9 @@ protected:
     // another copy of the program deleted it) is never written back: the save
     // rolls back and the user is told so (the table's gone message).
     int32_t ClaimKey(const NumberedTable& t, int32_t key);
+    // Stops the trapped member, which rolls back, and tells the user why:
+    // a refusal, not an error.
+    [[noreturn]] static void Refuse(const QString& message) { throw RefusedError{message}; }
 
     ado::ConnectionPtr cn;
     ado::RecordsetPtr rs;
@@ -159,6 +170,9 @@ private:
         vb::RuntimeError error;
     };
     struct RowGoneError {
+        QString message;
+    };
+    struct RefusedError {
         QString message;
     };
     static void TellRowGone(const QString& message);

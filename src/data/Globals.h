@@ -127,7 +127,10 @@ void SetCurrentClient(int32_t custNum, const QString& name);
 
 // Loaders that refill the shared lists and the main list grids.
 void RefreshCustList();
-void GetInventory(int32_t& CatNum, int32_t& ItemNum);
+// With DeleteItemPending, deletes ItemNum first; listedAs, when given, is the
+// description the user was asked about, so another item that has since taken
+// the number is not deleted.
+void GetInventory(int32_t& CatNum, int32_t& ItemNum, const QString* listedAs = nullptr);
 // The shared lists and the company's name and tax rate; the name and rate are
 // read again whenever the company record is saved.
 void SetupInit();

@@ -126,7 +126,7 @@ void GetInvoices(int32_t CustNum, const vb::Date& SinceDate) {
                 // Cleared whatever the outcome: a failed delete must not fire
                 // on some later, unrelated reload.
                 DeleteInvoicePending = false;
-                inv->DeleteInvoice(CurrentInvoiceNum);
+                inv->DeleteInvoice(CurrentInvoiceNum, CurrentCustNum);
             }
             fillRows(grid, inv->GetCustInvoices(CustNum, SinceDate));
         }

@@ -123,7 +123,7 @@ void RefreshCustList() {
     });
 }
 
-void GetInventory(int32_t& CatNum, int32_t& ItemNum) {
+void GetInventory(int32_t& CatNum, int32_t& ItemNum, const QString* listedAs) {
     vb::Trap(QStringLiteral("Globals.GetInventory -"), [&] {
         // The windows that follow the delete below read the lists and the
         // instance while it runs: each is replaced in one step, never left
@@ -133,7 +133,7 @@ void GetInventory(int32_t& CatNum, int32_t& ItemNum) {
         SharedInventory = inv;
         const ConnectionScope opened = inv->OpenScope();
         if (DeleteItemPending) {
-            inv->DeleteItem(ItemNum);
+            inv->DeleteItem(ItemNum, listedAs);
             DeleteItemPending = false;
         }
         ado::RecordsetPtr items = inv->rsInventory(CatNum);

@@ -106,9 +106,42 @@ bool Inventory::GetItem(int32_t itemNum) {
     return found;
 }
 
-bool Inventory::DeleteItem(int32_t itemNum) {
+namespace {
+QString onLines(int32_t lines) {
+    return lines == 1 ? QStringLiteral("1 invoice line") : QStringLiteral("%1 invoice lines").arg(lines);
+}
+} // namespace
+
+QString Inventory::nameAsListed(const QString& sql, const QString& kind, const QString* listedAs) {
+    auto r = Read(sql);
+    const bool stored = !r->Eof();
+    const QString name = stored ? r->Fields("Description").Value().str() : QString();
+    r->Close();
+    if (listedAs && stored && name != *listedAs)
+        Refuse(kind + *listedAs + QStringLiteral(" is no longer stored under its number; nothing was deleted."));
+    return name;
+}
+
+int32_t Inventory::linesNaming(const QString& items) {
+    auto r = Read(QStringLiteral("select count(*) as n from tb_trans where ItemNum in (") + items +
+                  QLatin1Char(')'));
+    const int32_t n = vb::CLng(r->Fields("n").Value());
+    r->Close();
+    return n;
+}
+
+bool Inventory::DeleteItem(int32_t itemNum, const QString* listedAs) {
     return Trap("DeleteItem", [&] {
-        Exec(QStringLiteral("delete * from tb_inventory where ItemNum = ") + SqlLong(itemNum));
+        const QString num = SqlLong(itemNum);
+        ado::Transaction t(*cn);
+        const QString description =
+            nameAsListed(QStringLiteral("select Description from tb_Inventory where ItemNum = ") + num,
+                         QStringLiteral("Inventory Item "), listedAs);
+        if (const int32_t lines = linesNaming(num))
+            Refuse(QStringLiteral("Inventory Item ") + description + QStringLiteral(" stands on ") + onLines(lines) +
+                   QStringLiteral(" and cannot be deleted."));
+        Exec(QStringLiteral("delete * from tb_inventory where ItemNum = ") + num);
+        t.Commit();
     });
 }
 
@@ -134,9 +167,16 @@ int32_t Inventory::QtyInStock(int32_t itemNum, int32_t OldQty, int32_t NewQty) {
     return result;
 }
 
-bool Inventory::DeleteCategory(int32_t catNum) {
+bool Inventory::DeleteCategory(int32_t catNum, const QString* listedAs) {
     return Trap("DeleteCategory", [&] {
         ado::Transaction t(*cn);
+        const QString name =
+            nameAsListed(QStringLiteral("select Description from tb_InvCategories where CatNum = ") + SqlLong(catNum),
+                         QStringLiteral("Category "), listedAs);
+        const QString items = QStringLiteral("select ItemNum from tb_Inventory where CatNum = ") + SqlLong(catNum);
+        if (const int32_t lines = linesNaming(items))
+            Refuse(QStringLiteral("Category ") + name + QStringLiteral(" cannot be deleted: its items stand on ") +
+                   onLines(lines) + QLatin1Char('.'));
         Exec(QStringLiteral("delete * from tb_invCategories where CatNum = ") + SqlLong(catNum));
         Exec(QStringLiteral("delete * from tb_inventory where CatNum = ") + SqlLong(catNum));
         t.Commit();

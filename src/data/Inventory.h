@@ -37,12 +37,17 @@ public:
     bool SaveCategory(int32_t CatNum, const QString& Description);
     // True when a stored row was loaded; otherwise a blank item with a new number.
     bool GetItem(int32_t ItemNum);
-    bool DeleteItem(int32_t ItemNum);
+    // Refused, with a message, while invoice lines name the item: they would
+    // come to name the next item given its number. Given the description the
+    // user was asked about, also refused when the number now holds another.
+    bool DeleteItem(int32_t ItemNum, const QString* listedAs = nullptr);
     // The item's new stock, written at once; NotTracked when par is not above 0;
     // Failed when nothing could be moved (no such item, a Null stock, overflow).
     int32_t QtyInStock(int32_t ItemNum, int32_t OldQty, int32_t NewQty);
-    // The category and every item in it, together.
-    bool DeleteCategory(int32_t CatNum);
+    // The category and every item in it, together; refused, with a message,
+    // while invoice lines name any of its items, and, given the description
+    // the user was asked about, when the number now holds another category.
+    bool DeleteCategory(int32_t CatNum, const QString* listedAs = nullptr);
     // True when InStock is a count the user has just typed (a count of the
     // shelf): a save writes it. Otherwise a save of a stored item keeps the
     // count the file holds, which stock moves keep, and leaves it in InStock.
@@ -52,6 +57,11 @@ public:
     bool SaveItemAccess(int32_t&& ItemNum) { int32_t n = ItemNum; return SaveItemAccess(n); }
 
 private:
+    // The Description the select reads (empty with no row); refused when it
+    // is not the one the user was asked about (kind leads the message).
+    QString nameAsListed(const QString& sql, const QString& kind, const QString* listedAs);
+    // How many invoice lines name the items the select lists.
+    int32_t linesNaming(const QString& items);
     // 0 after an error (already reported).
     int32_t NewItemNum();
     int32_t NewCategoryNum();

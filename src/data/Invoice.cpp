@@ -203,11 +203,29 @@ ado::RecordsetPtr Invoice::GetBackOrderItems() {
     return result;
 }
 
-bool Invoice::SaveOrderDate(int32_t TransNum, vb::Date OrderDate) {
-    return Trap("SaveOrderDate", [&] {
+Invoice::OrderDateSave Invoice::SaveOrderDate(const ListedLine& line, vb::Date OrderDate) {
+    OrderDateSave outcome = OrderDateFailed;
+    Trap("SaveOrderDate", [&] {
+        const QString where =
+            QStringLiteral("from tb_trans where TransNum = ") + SqlLong(line.TransNum) +
+            QStringLiteral(" and InvoiceNum = ") + SqlLong(line.InvoiceNum) + QStringLiteral(" and ItemNum = ") +
+            SqlLong(line.ItemNum) + QStringLiteral(" and val(BackOrder) = ") + SqlDouble(line.BackOrder) +
+            QStringLiteral(" and val(BackOrder) < 0 and ") +
+            (line.Ordered.isNull() || line.Ordered.isEmpty()
+                 ? QStringLiteral("isnull(ordered)")
+                 : QStringLiteral("ordered = ") + SqlDate(vb::CDate(line.Ordered)));
+        // Checked and written under one write lock.
+        ado::Transaction t(*cn);
+        if (!AnyRow(where)) {
+            outcome = OrderDateLineChanged;
+            return;
+        }
         Exec(QStringLiteral("update tb_trans set ordered = ") + SqlDate(OrderDate) +
-             QStringLiteral(" where TransNum = ") + SqlLong(TransNum));
+             QStringLiteral(" where TransNum = ") + SqlLong(line.TransNum));
+        t.Commit();
+        outcome = OrderDateStored;
     });
+    return outcome;
 }
 
 // --- Header --------------------------------------------------------------
@@ -270,37 +288,26 @@ static QString headerClientSql(const QString& invoiceNum) {
     return QStringLiteral("select CustNum from tb_Invoice where InvoiceNum = ") + invoiceNum;
 }
 
-bool Invoice::DeleteInvoice(int32_t InvoiceNum) {
+int32_t Invoice::refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message) {
+    auto r = Read(QStringLiteral("select CustNum from ") + row + SqlLong(num));
+    const bool stored = !r->Eof();
+    const int32_t cust = stored ? LongOf(r->Fields("CustNum").Value()) : 0;
+    r->Close();
+    if (CustNum != 0 && stored && cust != CustNum) Refuse(message.arg(num));
+    return cust;
+}
+
+bool Invoice::DeleteInvoice(int32_t InvoiceNum, int32_t CustNum) {
     int32_t cust = 0;
     const bool deleted = Trap("DeleteInvoice", [&] {
         ado::Transaction t(*cn);
-        cust = ClientOf(headerClientSql(SqlLong(InvoiceNum)));
+        cust = refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum, CustNum,
+                                      QStringLiteral("Invoice %1 is now another client's; nothing was deleted."));
         Exec(QStringLiteral("delete * from tb_invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
         removeLines(QStringLiteral("InvoiceNum = ") + SqlLong(InvoiceNum));
         t.Commit();
     });
     return Published({RecordEvents::InvoiceDeleted, InvoiceNum, cust}, deleted);
-}
-
-void Invoice::removeLines(const QString& where) {
-    auto lines = Read(QStringLiteral("Select ItemNum, Qty from tb_trans where ") + where +
-                      QStringLiteral(" order by TransNum"));
-    while (!lines->Eof()) {
-        const int32_t item = vb::CLng(lines->Fields("ItemNum").Value());
-        const vb::Variant qty = lines->Fields("Qty").Value();
-        // A Null quantity gives nothing back; an item deleted since the
-        // line was written has no stock to take it.
-        if (!qty.isNull()) {
-            const int32_t q = vb::CLng(qty);
-            if (q == INT32_MIN) vb::Raise(vb::err::Overflow);
-            // A restock beyond a long raises 6 and the whole delete rolls
-            // back: nothing is deleted.
-            TakeStock(item, -q)->Close();
-        }
-        lines->MoveNext();
-    }
-    lines->Close();
-    Exec(QStringLiteral("delete * from tb_trans where ") + where);
 }
 
 Invoice::HeaderValues Invoice::Header() const {
@@ -338,8 +345,13 @@ bool Invoice::SaveInvoiceAccess(int32_t InvoiceNum, const HeaderValues* loaded) 
     int32_t former = 0;
     const bool saved = Trap("SaveInvoiceAccess", [&] {
         ado::Transaction t(*cn);
-        if (InvoiceNum != 0) former = ClientOf(headerClientSql(SqlLong(InvoiceNum)));
-        if (InvoiceNum != 0 && loaded && loaded->InvoiceNum == InvoiceNum) keepStoredHeader(InvoiceNum, *loaded);
+        if (InvoiceNum != 0) {
+            const bool asLoaded = loaded && loaded->InvoiceNum == InvoiceNum;
+            // The number may since have gone to another client's invoice.
+            former = refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum,
+                                            asLoaded ? heldLong(loaded->CustNum) : 0, QString::fromUtf8(kInvoices.gone));
+            if (asLoaded) keepStoredHeader(InvoiceNum, *loaded);
+        }
         const QString values =
             QLatin1Char(',') + custNum_ + QLatin1Char(',') + SqlDate(InvoiceDate) + QLatin1Char(',') +
             SqlText(description) + QLatin1Char(',') + SqlDouble(Discount) + QLatin1Char(',') + SqlCurrency(Tax) +
@@ -396,6 +408,7 @@ bool Invoice::SaveTransAccess() {
 Invoice::LineSave Invoice::SaveLineAccess() {
     LineSave outcome = LineFailed;
     int32_t cust = 0;
+    BackOrderAdded = false;
     Trap("SaveLineAccess", [&] {
         // The write lock is taken first: nothing can delete the header or
         // move the stock between the checks and the commit.
@@ -408,12 +421,22 @@ Invoice::LineSave Invoice::SaveLineAccess() {
             outcome = InvoiceGone;
             return;
         }
+        // A new line is written with the description of the item as it was
+        // picked: an item that has since given up its number to another is gone.
+        if (TransNum == 0 && !AnyRow(QStringLiteral("from tb_Inventory where ItemNum = ") + SqlLong(ItemNum) +
+                                     QStringLiteral(" and ifnull(Description, '') = ") + SqlText(TransNotes))) {
+            outcome = ItemGone;
+            return;
+        }
         // The stock moves by what the file holds for the line, never by what
         // a window remembers of it.
         int64_t storedQty = 0;
         vb::Variant ordered;
         if (TransNum != 0) {
-            auto r = Read(QStringLiteral("select Qty, Ordered from tb_trans where TransNum = ") + SqlLong(TransNum));
+            // Its number may since have gone to another invoice's line.
+            auto r = Read(QStringLiteral("select Qty, Ordered from tb_trans where TransNum = ") + SqlLong(TransNum) +
+                          QStringLiteral(" and InvoiceNum = ") + invoiceNum_ + QStringLiteral(" and ItemNum = ") +
+                          SqlLong(ItemNum));
             if (r->Eof()) {
                 outcome = LineGone;
                 return;
@@ -438,11 +461,20 @@ Invoice::LineSave Invoice::SaveLineAccess() {
             if (!par.isNull() && vb::CDbl(par) > 0) StockAfter = vb::CLng(r->Fields("instock").Value());
             r->Close();
         }
-        const int64_t units = std::max(qty, 0);
-        if (StockAfter != NotTracked)
-            BackOrder = int32_t(-std::min<int64_t>(units, std::max<int64_t>(0, -int64_t(StockAfter))));
-        else
-            BackOrder = int32_t(std::clamp<int64_t>(BackOrder, -units, 0));
+        // The line's back order follows this change alone (stock is the
+        // item's total, short also by other lines): a rise adds the part the
+        // units on hand before it did not cover, a fall takes back up to what
+        // it gave back.
+        int64_t backOrder = BackOrder;
+        if (StockAfter != NotTracked && moved > 0) {
+            const int64_t onHand = std::max<int64_t>(0, int64_t(StockAfter) + moved);
+            const int64_t added = moved - std::min(moved, onHand);
+            backOrder -= added;
+            BackOrderAdded = added > 0;
+        } else if (StockAfter != NotTracked) {
+            backOrder = std::min<int64_t>(0, backOrder - moved);
+        }
+        BackOrder = int32_t(std::clamp<int64_t>(backOrder, -int64_t(std::max(qty, 0)), 0));
         writeLine(ordered);
         t.Commit();
         outcome = LineSaved;
@@ -452,19 +484,22 @@ Invoice::LineSave Invoice::SaveLineAccess() {
     return outcome;
 }
 
-bool Invoice::DeleteInvoiceItem(int32_t TransNum) {
+bool Invoice::DeleteInvoiceItem(int32_t TransNum, int32_t InvoiceNum) {
     int32_t invoice = 0, cust = 0;
     const bool deleted = Trap("DeleteInvoiceItem", [&] {
         ado::Transaction t(*cn);
+        // Only a line of this invoice: its number may since name another's.
+        const QString line = SqlLong(TransNum) + QStringLiteral(" and t.InvoiceNum = ") + SqlLong(InvoiceNum);
         auto r = Read(QStringLiteral("select t.InvoiceNum as InvoiceNum, i.CustNum as CustNum from tb_trans t "
                                      "left join tb_Invoice i on i.InvoiceNum = t.InvoiceNum where t.TransNum = ") +
-                      SqlLong(TransNum));
+                      line);
         if (!r->Eof()) {
             invoice = LongOf(r->Fields("InvoiceNum").Value());
             cust = LongOf(r->Fields("CustNum").Value());
         }
         r->Close();
-        removeLines(QStringLiteral("Transnum = ") + SqlLong(TransNum));
+        removeLines(QStringLiteral("Transnum = ") + SqlLong(TransNum) + QStringLiteral(" and InvoiceNum = ") +
+                    SqlLong(InvoiceNum));
         t.Commit();
     });
     if (invoice != 0) Published({RecordEvents::InvoiceSaved, invoice, cust}, deleted);
@@ -504,11 +539,12 @@ bool Invoice::SavePayment() {
     return Published({RecordEvents::PaymentSaved, PayNum, CustNum(), former}, saved);
 }
 
-bool Invoice::DeletePayment(int32_t PayNum) {
+bool Invoice::DeletePayment(int32_t PayNum, int32_t CustNum) {
     int32_t cust = 0;
     const bool deleted = Trap("DeletePayment", [&] {
         ado::Transaction t(*cn);
-        cust = ClientOf(QStringLiteral("select CustNum from tb_Receive where TransNum = ") + SqlLong(PayNum));
+        cust = refuseIfAnotherClients(QStringLiteral("tb_Receive where TransNum = "), PayNum, CustNum,
+                                      QStringLiteral("Payment %1 is now another client's; nothing was deleted."));
         Exec(QStringLiteral("delete * from tb_Receive where Transnum = ") + SqlLong(PayNum));
         t.Commit();
     });

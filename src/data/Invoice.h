@@ -66,17 +66,35 @@ public:
     // Back-ordered lines already ordered / not yet ordered.
     ado::RecordsetPtr GetBackOrderedItems();
     ado::RecordsetPtr GetBackOrderItems();
-    bool SaveOrderDate(int32_t TransNum, vb::Date OrderDate);
+    // A back-ordered line as a list showed it. Its number may since have
+    // gone to another line, so an order date is stored only while the line
+    // is still the one listed: same invoice and item, short by the same
+    // units, and ordered as the list knows it (not yet, or on the date the
+    // list itself stored).
+    struct ListedLine {
+        int32_t TransNum = 0, InvoiceNum = 0, ItemNum = 0;
+        double BackOrder = 0;
+        vb::Variant Ordered;      // Null: not ordered yet
+    };
+    enum OrderDateSave { OrderDateStored, OrderDateLineChanged, OrderDateFailed };
+    // Refusals write nothing and report nothing: the caller names the lines.
+    OrderDateSave SaveOrderDate(const ListedLine& line, vb::Date OrderDate);
 
     // Loads one header; false when no row has that number (a new number and
     // a blank header are set up then) or on an error.
     bool GetInvoice(int32_t InvoiceNum);
     // Deletes the header and its lines and gives tracked items their stock back.
-    bool DeleteInvoice(int32_t InvoiceNum);
+    // Given the client it was listed for, refused (with a message) when the
+    // number now holds another client's invoice.
+    bool DeleteInvoice(int32_t InvoiceNum, int32_t CustNum = 0);
     bool SavePayment();
-    bool DeletePayment(int32_t PayNum);
-    // Deletes one line and gives its quantity back to a tracked item, together.
-    bool DeleteInvoiceItem(int32_t TransNum);
+    // Given the client it was listed for, refused (with a message) when the
+    // number now holds another client's payment.
+    bool DeletePayment(int32_t PayNum, int32_t CustNum = 0);
+    // Deletes one line of the invoice and gives its quantity back to a tracked
+    // item, together; a number that now holds another invoice's line removes
+    // nothing.
+    bool DeleteInvoiceItem(int32_t TransNum, int32_t InvoiceNum);
     // The header as a window read it, to tell later which fields the user
     // changed.
     struct HeaderValues {
@@ -105,12 +123,17 @@ public:
     // must still be stored, and a stored line still be there; the item's
     // counted stock moves by the line's quantity less the quantity stored for
     // it (all of it for a new line), and the item must exist when it moves;
-    // BackOrder becomes the part of the line that stock did not cover; then
-    // the line is written. StockAfter is the item's stock then, NotTracked
-    // when its stock is not counted or did not move. A failure is reported
-    // and rolls everything back.
+    // BackOrder moves by what that move took from or gave to stock (a rise
+    // adds what the stock on hand did not cover, a fall shrinks it), never
+    // beyond the line's quantity; then the line is written. A new line's
+    // TransNotes must still be its item's description (the item picked, not
+    // another that has since taken its number). StockAfter is the item's
+    // stock then, NotTracked when its stock is not counted or did not move.
+    // A failure is reported and rolls everything back.
     LineSave SaveLineAccess();
     int32_t StockAfter = 0;
+    // The last SaveLineAccess added to the line's back order.
+    bool BackOrderAdded = false;
     static constexpr int32_t NotTracked = -999999;
 
     void GetnewInvoiceNum();      // sets InvoiceNum
@@ -168,11 +191,12 @@ private:
     // The CustNum field of the first row sql reads; 0 when there is none.
     // The saves name the client a record belonged to before they wrote it.
     int32_t ClientOf(const QString& sql);
+    // Inside a save or delete: the client the row ("table where key = ", then
+    // num) is stored under (0 when none); refused when that is another client
+    // than CustNum (0: not checked).
+    int32_t refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message);
     // The header fields still as loaded take the file's values (inside the save).
     void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
-    // Gives the quantities of the lines `where` selects back to their items'
-    // counted stock and deletes the lines, inside the caller's transaction.
-    void removeLines(const QString& where);
     // Claims the line's key and writes it (keeping its Ordered date).
     void writeLine(const vb::Variant& ordered);
     void insertLine(int32_t transNum, const QString& invoiceNum, int32_t itemNum, double qty,

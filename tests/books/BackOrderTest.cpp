@@ -118,6 +118,53 @@ TEST_F(BackOrderTest, SetAllThenSaveStoresTodayForEveryLineAndTheyLeaveTheList) 
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// A listed line's number may go to another line while the list is open (the
+// line removed, a new one taking the highest number plus one): a date goes
+// only to the line as it was listed, and the others are named and left alone.
+TEST_F(BackOrderTest, ADateGoesOnlyToTheLineListedNotToANumberGivenAgain) {
+    threeToOrder();
+    BackOrderSet& w = open();
+    auto at = rowsByTrans(w.InventoryList);
+    folder.exec("insert into tb_Client (CustNum, Fname, Lname) values (1003, 'Ann', 'Other');"
+                "insert into tb_Invoice (InvoiceNum, CustNum, [Date]) values (5005, 1003, '2026-06-01 00:00:00');"
+                "delete from tb_trans where TransNum = 14;"
+                "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values "
+                "(14, 5005, 4, 2, 8, 'Cap', -2);"
+                "update tb_trans set Backorder = -4, Qty = 4 where TransNum = 13");
+    testsupport::click(w.btnSetAll);
+    boxes.expect(vb::vbOK, "These lines changed or were removed since the list was read, and no order date was "
+                           "stored for them: 13, 14.  Open the window again to see the lines to order now.");
+    testsupport::click(w.btnSave);
+    EXPECT_TRUE(ordered(11).startsWith("2026-12-09"));
+    EXPECT_TRUE(ordered(13).isEmpty()) << "short by other units now: not what was ordered";
+    EXPECT_TRUE(ordered(14).isEmpty()) << "another client's line under the same number";
+    EXPECT_EQ(w.InventoryList.TextMatrix(at[14], B::colOrderDate), "");
+    EXPECT_FALSE(w.BackOrderChanged);
+    // Saved again, the line this list ordered keeps its date and nothing is named.
+    ASSERT_TRUE(GridDriver(w.InventoryList).edit(at[11], B::colOrderDate, "12/8/2026"));
+    testsupport::click(w.btnSave);
+    EXPECT_TRUE(ordered(11).startsWith("2026-12-08"));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// Listed again after a save elsewhere, a typed date stays with its own line,
+// not with another invoice's line that took its number.
+TEST_F(BackOrderTest, ATypedDateFollowsItsLineThroughARelistNotItsNumber) {
+    threeToOrder();
+    BackOrderSet& w = open();
+    ASSERT_TRUE(GridDriver(w.InventoryList).edit(rowsByTrans(w.InventoryList)[14], B::colOrderDate, "12/8/2026"));
+    ASSERT_TRUE(GridDriver(w.InventoryList).edit(rowsByTrans(w.InventoryList)[11], B::colOrderDate, "12/7/2026"));
+    folder.exec("insert into tb_Client (CustNum, Fname, Lname) values (1003, 'Ann', 'Other');"
+                "insert into tb_Invoice (InvoiceNum, CustNum, [Date]) values (5005, 1003, '2026-06-01 00:00:00');"
+                "delete from tb_trans where TransNum = 14;"
+                "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values "
+                "(14, 5005, 4, 2, 8, 'Cap', -2)");
+    w.Relist();
+    auto at = rowsByTrans(w.InventoryList);
+    EXPECT_EQ(w.InventoryList.TextMatrix(at[14], B::colOrderDate), "");
+    EXPECT_EQ(w.InventoryList.TextMatrix(at[11], B::colOrderDate), "12/7/2026");
+}
+
 TEST_F(BackOrderTest, WithNoLineToOrderOnlyTheHeaderShowsAndNothingHappens) {
     BackOrderSet& w = open();
     EXPECT_EQ(w.InventoryList.Rows(), 1);

@@ -324,6 +324,14 @@ TEST_F(FrmInventoryTest, DeleteAsksForTheCurrentRowAndRemovesOnlyThatItem) {
     EXPECT_EQ(boxes.shown()[0].buttons, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2);
     EXPECT_FALSE(stored(1002).isEmpty());
 
+    // An item invoice lines name stays: its number would go to the next new
+    // item, and the old lines with it.
+    boxes.expect(vb::vbYes, QStringLiteral("Delete Inventory Item Drop ?"));
+    boxes.expect(vb::vbOK, QStringLiteral("Inventory Item Drop stands on 1 invoice line and cannot be deleted."));
+    testsupport::click(w.btnDelete);
+    EXPECT_FALSE(stored(1002).isEmpty());
+    folder.exec(QStringLiteral("DELETE FROM tb_trans"));
+
     // Moved by keys, not clicked: the row on screen is the one asked about.
     d.click(1, W::colDesc);
     d.down();
@@ -331,7 +339,6 @@ TEST_F(FrmInventoryTest, DeleteAsksForTheCurrentRowAndRemovesOnlyThatItem) {
     testsupport::click(w.btnDelete);
     EXPECT_TRUE(stored(1002).isEmpty());
     EXPECT_FALSE(stored(1001).isEmpty());
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tb_trans WHERE ItemNum = 1002")), "1");
     EXPECT_FALSE(Globals::DeleteItemPending);
     // The row typed before the delete was saved when the button took the focus.
     EXPECT_EQ(stored(1003)[1], "New");

@@ -361,7 +361,7 @@ TEST_F(CustomerTest, DeleteClientAnsweredYesRemovesEverythingItOwns) {
     EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Invoice"), "0");
     EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_trans"), "0");
     EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Receive"), "0");
-    EXPECT_EQ(folder.scalar("SELECT instock FROM tb_Inventory"), "10") << "deleting a client gives no stock back";
+    EXPECT_EQ(folder.scalar("SELECT instock FROM tb_Inventory"), "12") << "the lines' units went back to stock";
     EXPECT_EQ(w.CustList2.Rows(), 3);
     // The highlighted row is the current client again.
     EXPECT_EQ(QString::number(Globals::CurrentCustNum), w.CustList2.TextMatrix(w.CustList2.Row(), 0));

@@ -241,13 +241,16 @@ TEST_F(InvSearchTest, FailedLineSaveGivesTheUnitBack) {
     EXPECT_FALSE(Globals::InvoicesUpdated);
 }
 
-// An item that can no longer be taken (deleted since the list was filled, or
-// its stock unreadable) gets one report and no line; nothing moves.
+// An item that can no longer be taken (deleted since the list was filled, its
+// number given to another item, or its stock unreadable) gets one report and
+// no line; nothing moves.
 TEST_F(InvSearchTest, AnItemThatCannotBeTakenAddsNoLine) {
     struct Case { const char* name; const char* sql; const char* report; };
     const Case cases[] = {
         {"deleted", "delete from tb_Inventory where ItemNum = %1", "Item 1001 is no longer in the inventory; "},
         {"Null stock", "update tb_Inventory set instock = NULL where ItemNum = %1", "Invoice.SaveLineAccess -94 "},
+        {"number given again", "delete from tb_Inventory where ItemNum = %1; insert into tb_Inventory values "
+                               "(%1, 1, 'Gadget', 2, 5, 1, '0')", "Item 1003 is no longer in the inventory; "},
     };
     category(1, QStringLiteral("Parts"));
     int n = 0;
@@ -266,9 +269,10 @@ TEST_F(InvSearchTest, AnItemThatCannotBeTakenAddsNoLine) {
         EXPECT_TRUE(shown(0).startsWith(QString::fromLatin1(c.report))) << shown(0).toStdString();
         EXPECT_EQ(lines(), 0);
         EXPECT_EQ(detail().ItemList.Rows(), 1);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from tb_Inventory where instock is not null")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tb_Inventory where instock <> 1")), 0);
         forms::Form::unload<InvSearch>();
         forms::Form::unload<InvoiceDetail>();
+        folder.exec(QStringLiteral("delete from tb_Inventory"));
     }
 }
 

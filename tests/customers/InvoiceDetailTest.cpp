@@ -502,8 +502,10 @@ TEST_F(InvoiceDetailTest, FailedHeaderSaveKeepsTheInvoiceUnsaved) {
 // ---------------------------------------------------------------- item grid
 
 // Each quantity committed stores the line with its stock move at once; the
-// back order is the part of the line the stock did not cover, and the line
-// total and the invoice total show at once.
+// back order moves only by what the change itself took from or gave to stock
+// (the stock is short also by other invoices' lines), the message comes only
+// when the change added to it, and the line total and the invoice total show
+// at once.
 TEST_F(InvoiceDetailTest, QuantityEditsAndBackOrders) {
     client(1003, QStringLiteral("Bo"), QStringLiteral("Case"));
     struct Step { const char* typed; int stockAfter, backOrder; bool message; };
@@ -511,13 +513,16 @@ TEST_F(InvoiceDetailTest, QuantityEditsAndBackOrders) {
     const Case cases[] = {
         {"stock 2, 1 -> 6", 5, 2, 1, 0, {{"6", -3, -3, true}}},
         {"already short, raised by 2", 5, -3, 3, -3, {{"5", -5, -5, true}}},
-        {"short, lowered by 2", 5, -5, 5, -5, {{"3", -3, -3, true}}},
+        {"short, lowered by 2", 5, -5, 5, -5, {{"3", -3, -3, false}}},
         {"lowered back to stock", 5, -1, 3, -1, {{"1", 1, 0, false}}},
         {"lowered to 0", 5, 2, 3, 0, {{"0", 5, 0, false}}},
         {"not tracked", 0, 0, 1, 0, {{"4", 0, 0, false}}},
         {"same quantity again", 5, 2, 1, 0, {{"1", 2, 0, false}}},
         {"the last one: 1 -> 4 -> 1 -> 0", 5, 0, 1, 0, {{"4", -3, -3, true}, {"1", 0, 0, false}, {"0", 1, 0, false}}},
-        {"24 in stock: 30 -> 25 -> 20", 5, -6, 30, -6, {{"25", -1, -1, true}, {"20", 4, 0, false}}},
+        {"24 in stock: 30 -> 25 -> 20", 5, -6, 30, -6, {{"25", -1, -1, false}, {"20", 4, 0, false}}},
+        {"2 short elsewhere: 5 -> 4 -> 6", 5, -2, 5, 0, {{"4", -1, 0, false}, {"6", -3, -2, true}}},
+        {"2 short elsewhere: 5 -> 6", 5, -2, 5, 0, {{"6", -3, -1, true}}},
+        {"1 on hand: 2 -> 5, then 5 -> 3", 5, 1, 2, 0, {{"5", -2, -2, true}, {"3", 0, 0, false}}},
         {"short by other lines, to 0", 5, -2, 1, -1, {{"0", -1, 0, false}}},
         {"a return", 5, 2, 1, 0, {{"-1", 4, 0, false}}},
     };

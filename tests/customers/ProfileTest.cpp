@@ -435,7 +435,7 @@ TEST_F(ClientEditorTest, DeleteAnsweredYesRemovesEverythingOfTheClientAndNoKeeps
         EXPECT_EQ(number("select count(*) from tb_Invoice"), yes ? 0 : 1);
         EXPECT_EQ(number("select count(*) from tb_trans"), yes ? 0 : 1);
         EXPECT_EQ(number("select count(*) from tb_Receive"), yes ? 0 : 1);
-        EXPECT_EQ(number("select instock from tb_Inventory where ItemNum = 1"), 10) << "stock is not given back";
+        EXPECT_EQ(number("select instock from tb_Inventory where ItemNum = 1"), yes ? 14 : 10) << "the line's units went back";
         EXPECT_EQ(listRows(), yes ? 3 : 4);
         EXPECT_FALSE(Form::isLoaded<Profile>());
         // After a delete the main list's highlighted client is the current one.

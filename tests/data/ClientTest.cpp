@@ -140,23 +140,25 @@ void seedTwoClients(const ProgramFolder& f) {
            "INSERT INTO tb_Receive (TransNum, CustNum, Amount) VALUES (7001, 1001, 5), (7002, 1002, 6);"
            "INSERT INTO tb_Invoice (InvoiceNum, CustNum) VALUES (2001, 1001), (2002, 1001), (2003, 1002);"
            "INSERT INTO tb_trans (TransNum, InvoiceNum, ItemNum, Qty) VALUES (5001, 2001, 3001, 2), (5002, 2002, 3001, 1),"
-           " (5003, 2003, 3001, 1);"
-           "INSERT INTO tb_Inventory (ItemNum, CatNum, par, instock) VALUES (3001, 1, 5, 10);");
+           " (5003, 2003, 3001, 1), (5004, 2001, 3002, 4), (5005, 2002, 3999, 1);"
+           "INSERT INTO tb_Inventory (ItemNum, CatNum, par, instock) VALUES (3001, 1, 5, 10), (3002, 1, 0, 7);");
 }
 QString everything(const ProgramFolder& f) {
     return f.scalar("SELECT (SELECT group_concat(CustNum) FROM tb_Client) || '|' || "
                     "(SELECT group_concat(TransNum) FROM tb_Receive) || '|' || "
                     "(SELECT group_concat(InvoiceNum) FROM tb_Invoice) || '|' || "
                     "(SELECT group_concat(TransNum) FROM tb_trans) || '|' || "
-                    "(SELECT instock FROM tb_Inventory)");
+                    "(SELECT group_concat(instock) FROM tb_Inventory)");
 }
 } // namespace
 
-TEST(DeleteClient, RemovesTheClientWithPaymentsInvoicesAndLinesButNoStock) {
+// The counted units of its lines go back as a deleted invoice gives them back;
+// an item not counted (par 0) or since deleted takes nothing.
+TEST(DeleteClient, RemovesTheClientWithPaymentsInvoicesAndLinesAndGivesTheirUnitsBack) {
     Opened o;
     seedTwoClients(o.folder);
     ASSERT_TRUE(o.c.DeleteClient(1001));
-    EXPECT_EQ(everything(o.folder), "1002|7002|2003|5003|10");
+    EXPECT_EQ(everything(o.folder), "1002|7002|2003|5003|13,7");
 }
 
 TEST(DeleteClient, StoppedHalfWayLeavesNoOrphans) {
@@ -167,7 +169,7 @@ TEST(DeleteClient, StoppedHalfWayLeavesNoOrphans) {
     box.expect(vb::vbOK);
     EXPECT_FALSE(o.c.DeleteClient(1001));
     EXPECT_TRUE(box.lastPrompt().startsWith("Client.DeleteClient -"));
-    EXPECT_EQ(everything(o.folder), "1001,1002|7001,7002|2001,2002,2003|5001,5002,5003|10");
+    EXPECT_EQ(everything(o.folder), "1001,1002|7001,7002|2001,2002,2003|5001,5002,5003,5004,5005|10,7");
 }
 
 // --- Lists and names ------------------------------------------------------------

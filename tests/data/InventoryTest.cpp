@@ -243,6 +243,22 @@ TEST(Inventory, CategoriesListAndDelete) {
     ASSERT_TRUE(items);
     EXPECT_EQ(items->RecordCount(), 2);
 
+    // Items invoice lines name stay, so their numbers never go to a new item;
+    // a number that holds another item than the one asked about stays too.
+    folder.exec(QStringLiteral("insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty) values (1, 1, 1003, 1), "
+                               "(2, 2, 1003, 4)"));
+    const QString other = QStringLiteral("b before");
+    box.expect(vb::vbOK, QStringLiteral("Inventory Item c stands on 2 invoice lines and cannot be deleted."));
+    box.expect(vb::vbOK, QStringLiteral("Category First cannot be deleted: its items stand on 2 invoice lines."));
+    box.expect(vb::vbOK, QStringLiteral("Inventory Item b before is no longer stored under its number; nothing was deleted."));
+    box.expect(vb::vbOK, QStringLiteral("Category b before is no longer stored under its number; nothing was deleted."));
+    EXPECT_FALSE(inv->DeleteItem(1003));
+    EXPECT_FALSE(inv->DeleteCategory(1));
+    EXPECT_FALSE(inv->DeleteItem(1002, &other));
+    EXPECT_FALSE(inv->DeleteCategory(2, &other));
+    folder.exec(QStringLiteral("delete from tb_trans"));
+    box.clear();
+
     ASSERT_TRUE(inv->DeleteItem(1003));
     EXPECT_EQ(folder.scalar(QStringLiteral("select group_concat(ItemNum) from tb_Inventory")), QStringLiteral("1001,1002"));
     ASSERT_TRUE(inv->DeleteCategory(1));

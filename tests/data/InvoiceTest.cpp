@@ -364,6 +364,40 @@ TEST(TwoCopies, ASaveOfARecordTheOtherCopyDeletedIsRefusedAndWritesNothing) {
                        "(SELECT count(*) FROM tb_GL) + (SELECT count(*) FROM tb_Inventory)"), "0");
 }
 
+// A number a window still holds may since have gone to another client's
+// record (the highest deleted, a new one taking the highest plus one): a
+// write by that number leaves the other record and its stock alone.
+TEST(TwoCopies, AWriteByANumberAnotherRecordNowHoldsLeavesThatRecordAlone) {
+    Opened o;
+    addInvoice(o.folder, 2001, 1001, "2024-03-01 00:00:00");
+    addInvoice(o.folder, 2005, 1002, "2024-03-01 00:00:00");
+    addInvoice(o.folder, 2002, 1002, "2024-03-01 00:00:00");
+    addLine(o.folder, 5001, 2005, 3004, 2, "8", -2);
+    o.folder.exec("INSERT INTO tb_Inventory (ItemNum, CatNum, par, instock) VALUES (3001, 1, 5, 9), (3004, 1, 5, -2)");
+    Invoice& i = o.inv;
+    i.TransNum = 5001;
+    i.setInvoiceNum(2001);
+    i.ItemNum = 3001;
+    ScriptedMsgBox box;
+    EXPECT_EQ(i.SaveLineAccess(), Invoice::LineGone);
+    EXPECT_TRUE(i.DeleteInvoiceItem(5001, 2001));
+    box.expect(vb::vbOK, "Invoice 2002 is now another client's; nothing was deleted.");
+    EXPECT_FALSE(i.DeleteInvoice(2002, 1001));
+    i.GetInvoice(2002);
+    const Invoice::HeaderValues loaded = i.Header();
+    o.folder.exec("UPDATE tb_Invoice SET CustNum = 1003 WHERE InvoiceNum = 2002");
+    box.expect(vb::vbOK, "Invoice 2002 has been deleted; it was not saved.");
+    EXPECT_FALSE(i.SaveInvoiceAccess(2002, &loaded));
+    o.folder.exec("INSERT INTO tb_Receive (TransNum, CustNum, Amount) VALUES (7001, 1002, 5)");
+    box.expect(vb::vbOK, "Payment 7001 is now another client's; nothing was deleted.");
+    EXPECT_FALSE(i.DeletePayment(7001, 1001));
+    EXPECT_EQ(o.scalar("SELECT count(*) FROM tb_Receive"), "1");
+    EXPECT_EQ(o.scalar("SELECT group_concat(TransNum || ' ' || InvoiceNum || ' ' || ItemNum || ' ' || Qty) FROM tb_trans"),
+              "5001 2005 3004 2");
+    EXPECT_EQ(o.scalar("SELECT group_concat(instock) FROM tb_Inventory"), "9,-2");
+    EXPECT_EQ(o.scalar("SELECT group_concat(InvoiceNum) FROM tb_Invoice"), "2001,2002,2005");
+}
+
 TEST(TwoCopies, AHeaderSaveKeepsWhatTheOtherCopyChangedInFieldsLeftAlone) {
     ProgramFolder f;
     f.exec("INSERT INTO tb_Invoice (InvoiceNum, CustNum, [Date], Description, discount, tax, shippingcharge, "
@@ -714,8 +748,11 @@ TEST(BackOrders, MoveFromUnorderedToOrderedAndStayOrderedThroughAResave) {
     EXPECT_EQ(column(i.GetBackOrderItems(), "TransNum"), std::vector<int>({5002}));
     EXPECT_EQ(column(i.GetBackOrderedItems(), "TransNum"), std::vector<int>());
 
+    // A date goes only to the line as listed, not to another item's line
+    // under its number.
     const vb::Date when = vb::Date::fromYmd(2024, 3, 4, 9, 15, 30);
-    ASSERT_TRUE(i.SaveOrderDate(5002, when));
+    EXPECT_EQ(i.SaveOrderDate({5002, 2001, 3002, -2, {}}, when), Invoice::OrderDateLineChanged);
+    ASSERT_EQ(i.SaveOrderDate({5002, 2001, 3001, -2, {}}, when), Invoice::OrderDateStored);
     EXPECT_EQ(column(i.GetBackOrderItems(), "TransNum"), std::vector<int>());
     auto ordered = i.GetBackOrderedItems();
     EXPECT_EQ(column(ordered, "TransNum"), std::vector<int>({5002}));

@@ -272,7 +272,7 @@ TEST(Schema, EveryStatementOfClientAndInvoicePrepares) {
     EXPECT_TRUE(i.GetCustInvoices(1001, since));
     EXPECT_TRUE(i.GetInvoiceItems(2001));
     EXPECT_TRUE(i.GetBackOrderItems());
-    EXPECT_TRUE(i.SaveOrderDate(5001, since));
+    EXPECT_EQ(i.SaveOrderDate({5001, 2001, 3001, -1, {}}, since), Invoice::OrderDateStored);
     EXPECT_TRUE(i.GetBackOrderedItems());
     EXPECT_TRUE(i.GetInvoice(2001));
     EXPECT_TRUE(i.SaveInvoiceAccess(2001));
@@ -281,7 +281,7 @@ TEST(Schema, EveryStatementOfClientAndInvoicePrepares) {
     i.setCustNum(1001);
     EXPECT_TRUE(i.SavePayment());
     EXPECT_TRUE(i.DeletePayment(i.PayNum));
-    EXPECT_TRUE(i.DeleteInvoiceItem(i.TransNum));
+    EXPECT_TRUE(i.DeleteInvoiceItem(i.TransNum, 2001));
     i.GetnewInvoiceNum();
     EXPECT_EQ(i.InvoiceNum(), 2002);
     EXPECT_GT(i.NewPayNum(), 1000);
