@@ -77,11 +77,14 @@ constexpr uint64_t kSeed = 16;
 
 // What the members gave on the file of kSeed before they were made fast:
 // every client's balance (sum and a checksum over client number and raw
-// currency units) and the sales of two periods, in raw currency units.
-constexpr int64_t kBalanceSumRaw = 21252539705;
-constexpr uint64_t kBalanceHash = 5542490147799511296ULL;
-constexpr int64_t kSales2025Raw = 158696950790;
-constexpr int64_t kSalesFirstHalf2026Raw = 78032508220;
+// currency units) and the sales of two periods, in raw currency units. Since
+// invoice totals are worked out in whole cents, the balances add up to
+// 8.6405 less and the two periods' sales to 2.8690 and 1.3520 less than the
+// four-decimal totals gave (2125253.9705, 15869695.0790, 7803250.8220).
+constexpr int64_t kBalanceSumRaw = 21252453300;
+constexpr uint64_t kBalanceHash = 3279748479681038295ULL;
+constexpr int64_t kSales2025Raw = 158696922100;
+constexpr int64_t kSalesFirstHalf2026Raw = 78032494700;
 
 struct BusinessFolder {
     QTemporaryDir dir;

@@ -129,13 +129,16 @@ CREATE TABLE tb_Shipping (service TEXT COLLATE NOCASE, [option] TEXT COLLATE NOC
 
 -- Balance by the rule of the client-balance member as of today (a row
 -- counts once its day has come, the whole of today included), to the
--- ten-thousandth: each amount is taken to four places, each
--- invoice total is rounded to four places halves to even, and so is the
--- balance, as the member does. Only clients who owe at least a cent as
--- shown are listed. Each side is summed once per client in a grouped
--- subquery and joined, rather than asked per client: a correlated form
--- rescans the line sums for every client. Invoices and payments without a
--- client row fall out of the joins.
+-- ten-thousandth: each amount is taken to four places, halves to even, and
+-- then to whole cents, halves away from zero (the sign of the amount is the
+-- sign of its four places, or they are 0); the discount is the lines in
+-- cents times the rate, taken to four places and then to cents, and each
+-- invoice's total is the sum of those cents, as the invoice shows it. The
+-- balance is rounded to four places as the member rounds it. Only clients
+-- who owe at least a cent as shown are listed. Each side is summed once per
+-- client in a grouped subquery and joined, rather than asked per client: a
+-- correlated form rescans the line sums for every client. Invoices and
+-- payments without a client row fall out of the joins.
 -- Every level is a step of its own that SQLite runs as a co-routine feeding
 -- the next (an OFFSET keeps it from being substituted into the level above):
 -- the rounding names its operand several times, and substituted, a line sum
@@ -157,16 +160,16 @@ WITH
   GROUP BY i.InvoiceNum LIMIT -1 OFFSET 0),
  Rounded AS (
   SELECT CustNum, D,
-         (CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS L,
-         (CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS S,
-         (CAST(Iv AS INTEGER) + CASE WHEN abs(Iv - CAST(Iv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Iv - CAST(Iv AS INTEGER)) > 0.5 THEN (CASE WHEN Iv < 0 THEN -1 ELSE 1 END) WHEN abs(Iv - CAST(Iv AS INTEGER)) = 0.5 THEN CAST(Iv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS I,
-         (CAST(Xv AS INTEGER) + CASE WHEN abs(Xv - CAST(Xv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Xv - CAST(Xv AS INTEGER)) > 0.5 THEN (CASE WHEN Xv < 0 THEN -1 ELSE 1 END) WHEN abs(Xv - CAST(Xv AS INTEGER)) = 0.5 THEN CAST(Xv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS X
+         ((CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) + CASE WHEN Lv < 0 THEN -50 ELSE 50 END) / 100 AS Lc,
+         ((CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) + CASE WHEN Sv < 0 THEN -50 ELSE 50 END) / 100
+         + ((CAST(Iv AS INTEGER) + CASE WHEN abs(Iv - CAST(Iv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Iv - CAST(Iv AS INTEGER)) > 0.5 THEN (CASE WHEN Iv < 0 THEN -1 ELSE 1 END) WHEN abs(Iv - CAST(Iv AS INTEGER)) = 0.5 THEN CAST(Iv AS INTEGER) % 2 ELSE 0 END) + CASE WHEN Iv < 0 THEN -50 ELSE 50 END) / 100
+         + ((CAST(Xv AS INTEGER) + CASE WHEN abs(Xv - CAST(Xv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Xv - CAST(Xv AS INTEGER)) > 0.5 THEN (CASE WHEN Xv < 0 THEN -1 ELSE 1 END) WHEN abs(Xv - CAST(Xv AS INTEGER)) = 0.5 THEN CAST(Xv AS INTEGER) % 2 ELSE 0 END) + CASE WHEN Xv < 0 THEN -50 ELSE 50 END) / 100 AS Ac
   FROM Inv LIMIT -1 OFFSET 0),
- Totals AS (
-  SELECT CustNum, (((L - L * (D / 100.0)) + S) + I + X) * 10000.0 AS T FROM Rounded LIMIT -1 OFFSET 0),
+ Discounts AS (
+  SELECT CustNum, Lc, Ac, ((Lc / 100.0) * (D / 100.0)) * 10000.0 AS Dv FROM Rounded LIMIT -1 OFFSET 0),
  Sales AS (
-  SELECT CustNum, sum((CAST(T AS INTEGER) + CASE WHEN abs(T - CAST(T AS INTEGER)) < 0.5 THEN 0 WHEN abs(T - CAST(T AS INTEGER)) > 0.5 THEN (CASE WHEN T < 0 THEN -1 ELSE 1 END) WHEN abs(T - CAST(T AS INTEGER)) = 0.5 THEN CAST(T AS INTEGER) % 2 ELSE 0 END)) AS Sales
-  FROM Totals GROUP BY CustNum),
+  SELECT CustNum, sum(Lc - ((CAST(Dv AS INTEGER) + CASE WHEN abs(Dv - CAST(Dv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Dv - CAST(Dv AS INTEGER)) > 0.5 THEN (CASE WHEN Dv < 0 THEN -1 ELSE 1 END) WHEN abs(Dv - CAST(Dv AS INTEGER)) = 0.5 THEN CAST(Dv AS INTEGER) % 2 ELSE 0 END) + CASE WHEN Dv < 0 THEN -50 ELSE 50 END) / 100 + Ac) * 100 AS Sales
+  FROM Discounts GROUP BY CustNum),
  Paid AS (
   SELECT CustNum, sum(Amount) AS Paid FROM tb_Receive
   WHERE +Date < datetime('now','localtime','start of day','+1 day')

@@ -163,7 +163,9 @@ void InvSearch::btnOK_Click() {
             grid.setTextMatrix(pickRow, colNotes, description);
             grid.setTextMatrix(pickRow, colCharge, price);
             grid.setTextMatrix(pickRow, colQty, QStringLiteral("1"));
-            grid.setTextMatrix(pickRow, colTotal, price);
+            // One unit: the amount is the charge in whole cents.
+            const vb::Currency amount = Invoice::LineAmount(vb::ParseCurrency(price), 1);
+            grid.setTextMatrix(pickRow, colTotal, vb::FormatCurrencyExact(amount));
             grid.setTextMatrix(pickRow, colBackOrder, QString());
 
             std::shared_ptr<Invoice> shared = Globals::SharedInvoice;
@@ -174,7 +176,7 @@ void InvSearch::btnOK_Click() {
             shared->ItemNum = item;
             shared->setQty(1);
             shared->TransNotes = description;
-            shared->setCharge(vb::ParseCurrency(price));
+            shared->setCharge(amount);
             shared->BackOrder = 0;
             // The unit is taken and the line written together, or neither.
             saved = shared->SaveLineAccess();

@@ -28,16 +28,6 @@ QString label(const char* proc) { return kForm + QString::fromLatin1(proc) + QSt
 constexpr int colSel = 0, colLine = 1, colItem = 2, colQty = 3, colCharge = 4, colNotes = 5, colTotal = 6,
               colBackOrder = 7;
 
-// Save reads money leniently: empty or unreadable text counts as 0.
-vb::Currency lenientAmount(const QString& text) {
-    if (text.trimmed().isEmpty()) return vb::Currency();
-    try {
-        return vb::ParseCurrency(text);
-    } catch (const vb::RuntimeError&) {
-        return vb::Currency();
-    }
-}
-
 QString numberText(double x) { return vb::CStr(vb::Variant(x)); }
 
 } // namespace
@@ -389,21 +379,25 @@ void InvoiceDetail::Form_QueryUnload(bool& Cancel, int UnloadMode) {
 
 void InvoiceDetail::GetInvoiceTotal() {
     vb::Trap(label("GetInvoiceTotal"), [&] {
-        vb::Currency total;
-        if (ItemList.Rows() > 1) {
-            vb::Currency sum;
-            for (int r = 1; r < ItemList.Rows(); ++r) {
-                const QString cell = ItemList.TextMatrix(r, colTotal);
-                if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
-            }
-            double discount = 0;
-            if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
-            // By the stored total's own rule.
-            total = Invoice::TotalOf(sum, discount, vb::ParseCurrency(txtShipCharge.Text()),
-                                     vb::ParseCurrency(txtInterest.Text()), vb::ParseCurrency(txtTax.Text()));
+        vb::Currency sum;
+        for (int r = 1; r < ItemList.Rows(); ++r) {
+            const QString cell = ItemList.TextMatrix(r, colTotal);
+            if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
         }
-        lblTotal.setCaption(vb::FormatCurrency(total));
+        double discount = 0;
+        if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
+        vb::Currency shipping, interest, tax;
+        if (!readCharges(shipping, interest, tax)) return;
+        // By the stored total's own rule, with lines or without: the label
+        // shows what Save then stores.
+        lblTotal.setCaption(vb::FormatCurrency(Invoice::TotalOf(sum, discount, shipping, interest, tax)));
     });
+}
+
+bool InvoiceDetail::readCharges(vb::Currency& shipping, vb::Currency& interest, vb::Currency& tax) const {
+    return Globals::ReadAmount(txtShipCharge.Text(), QStringLiteral("Shipping Charge"), shipping) &&
+           Globals::ReadAmount(txtInterest.Text(), QStringLiteral("Interest Charge"), interest) &&
+           Globals::ReadAmount(txtTax.Text(), QStringLiteral("Sales Tax"), tax);
 }
 
 void InvoiceDetail::GetTax() {
@@ -417,9 +411,7 @@ void InvoiceDetail::GetTax() {
         }
         double discount = 0;
         if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
-        const vb::Currency discounted = sum - vb::Currency::fromDouble(sum.toDouble() * discount / 100.0);
-        const double tax = discounted.toDouble() * (Globals::StateTaxRate / 100.0);
-        txtTax.setText(vb::FormatCurrency(vb::Currency::fromDouble(tax)));
+        txtTax.setText(vb::FormatCurrency(Invoice::TaxOf(sum, discount, Globals::StateTaxRate)));
         GetInvoiceTotal();
     });
 }
@@ -500,9 +492,11 @@ bool InvoiceDetail::SaveInvoice() {
             return;
         }
         if (!CheckHeader() || !CheckClient()) return;
-        // A refused discount saves nothing and keeps every edit.
+        // A refused discount or amount saves nothing and keeps every edit.
         double discount = 0;
         if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
+        vb::Currency shipping, interest, tax;
+        if (!readCharges(shipping, interest, tax)) return;
         std::shared_ptr<Invoice> shared = Globals::SharedInvoice;
         int32_t num = vb::CLng(vb::Variant(lblInvoiceNum.Caption()));
         {
@@ -515,12 +509,12 @@ bool InvoiceDetail::SaveInvoice() {
             inv->SalesRep = txtSalesRep.Text();
             inv->Discount = discount;
             inv->Shippingdate = shipDate;
-            inv->ShippingCharge = lenientAmount(txtShipCharge.Text());
+            inv->ShippingCharge = shipping;
             inv->ShippingType = cmbShipType.Text();
             inv->TrackingNum = txtTrackNum.Text();
             inv->Terms = txtTerms.Text();
-            inv->Tax = lenientAmount(txtTax.Text());
-            inv->Interest = lenientAmount(txtInterest.Text());
+            inv->Tax = tax;
+            inv->Interest = interest;
             const bool first = !headerStored_;
             // What the user did not change stays as the file holds it now.
             if (!inv->SaveInvoiceAccess(first ? 0 : num, &loadedHeader_)) return;
@@ -803,7 +797,7 @@ QString InvoiceDetail::lineTotalText(int row) const {
     const QString shown = ItemList.TextMatrix(row, colTotal);
     if (qty != 0.0 && !shown.isEmpty() && vb::Currency::fromDouble(vb::ParseCurrency(shown).toDouble() / qty) == charge)
         return shown;
-    return vb::FormatCurrencyExact(vb::Currency::fromDouble(charge.toDouble() * qty));
+    return vb::FormatCurrencyExact(Invoice::LineAmount(charge, qty));
 }
 
 void InvoiceDetail::ItemList_LeaveCell() {

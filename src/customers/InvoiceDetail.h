@@ -163,6 +163,9 @@ private:
     bool SaveLine(int row, QString& key);
     bool commitQuantity(int row);
     QString lineTotalText(int row) const;
+    // The shipping charge, interest and tax boxes read as money (blank is
+    // 0); false, after the refusal naming the box, when one is not.
+    bool readCharges(vb::Currency& shipping, vb::Currency& interest, vb::Currency& tax) const;
     void markChanged();
 
     // Closes the editor, without a question and without writing anything,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <QFont>
 #include <QFontMetrics>
 #include "customers/CustSearch.h"
@@ -58,6 +59,7 @@ Receipts::Receipts()
     PaymentList.setEditable(true);
     PaymentList.setFixedCols(1);
     PaymentList.setExtendLastCol(false);
+    PaymentList.BeforeEdit = [this](int r, int c, bool& cancel) { PaymentList_BeforeEdit(r, c, cancel); };
     PaymentList.AfterEdit = [this](int r, int c) { PaymentList_AfterEdit(r, c); };
     PaymentList.CellButtonClick = [this](int r, int c) { PaymentList_CellButtonClick(r, c); };
     PaymentList.GotFocus = [this] { PaymentList_GotFocus(); };
@@ -288,7 +290,8 @@ void Receipts::SetPayments() {
         g.setRows(int(rs->RecordCount()) + 2);
         const ado::Field num = rs->Fields("TransNum"), cust = rs->Fields("CustNum"), date = rs->Fields("Date"),
                          type = rs->Fields("Type"), check = rs->Fields("Checknum"), name = rs->Fields("Fullname"),
-                         amount = rs->Fields("Amount"), notes = rs->Fields("Notes");
+                         amount = rs->Fields("Amount"), notes = rs->Fields("Notes"),
+                         amountText = rs->Fields("AmountText");
         // The texts go into the grid as the record set's own bytes.
         const std::pair<int, const ado::Field*> texts[] = {
             {colType, &type}, {colCheck, &check}, {colClient, &name}, {colNotes, &notes}};
@@ -299,8 +302,14 @@ void Receipts::SetPayments() {
             gridfill::Whole(row, colCustNum, cust);
             gridfill::Day(row, colDate, date);
             for (const auto& [c, f] : texts) gridfill::Text(row, c, *f);
-            // CCur as before: an amount that is no amount raises.
-            row.number(colAmount, vb::CCur(amount.Value()).raw());
+            // A stored amount money cannot hold (another program's, an
+            // earlier version's) shows as its text: one row never makes the
+            // whole list unreadable.
+            try {
+                row.number(colAmount, vb::CCur(amount.Value()).raw());
+            } catch (const vb::RuntimeError&) {
+                row.text(colAmount, amountText.Text());
+            }
             ++RowCount;
             rs->MoveNext();
         }
@@ -398,15 +407,33 @@ void Receipts::DTPicker1_Change() { txtSinceDate.setText(mdyText(DTPicker1.Value
 
 // ---------------------------------------------------------------- grid
 
+void Receipts::PaymentList_BeforeEdit(int Row, int Col, bool&) {
+    amountBefore_.row = Col == colAmount ? Row : 0;
+    amountBefore_.text = Col == colAmount ? PaymentList.TextMatrix(Row, Col) : QString();
+}
+
 void Receipts::PaymentList_AfterEdit(int Row, int Col) {
     vb::Trap(label("PaymentList_AfterEdit"), [&] {
         controls::FlexGrid& g = PaymentList;
+        // A typed amount that is not money, has more than cents or is beyond
+        // what a total can hold is refused at the box, which goes back to
+        // what it held; an amount stored before keeps its decimals.
+        if (Col == colAmount && amountBefore_.row == Row) {
+            const QString before = std::exchange(amountBefore_, {}).text;
+            vb::Currency typed;
+            if (g.TextMatrix(Row, Col) != before &&
+                !Globals::ReadAmount(g.TextMatrix(Row, Col), QStringLiteral("Amount"), typed, true)) {
+                g.setTextMatrix(Row, Col, before);
+                return;
+            }
+        }
         // A new row typed while one client is listed belongs to that client;
         // a stored payment keeps its own, whoever is selected elsewhere.
         PrefillClient(Row);
         if (!g.TextMatrix(Row, colDate).isEmpty() && !g.TextMatrix(Row, colType).isEmpty() &&
             !g.TextMatrix(Row, colClient).isEmpty() && !g.TextMatrix(Row, colAmount).isEmpty()) {
-            // Text that is not an amount stays as typed; the save reports it.
+            // Text that is not an amount (one written in from elsewhere)
+            // stays as it is; the save reports it.
             vb::Currency amount;
             bool isMoney = true;
             try {
@@ -518,6 +545,10 @@ bool Receipts::SavePaymentRow(int row, QString& key) {
                    vb::vbOKOnly);
         return false;
     }
+    // Stored as shown: the cell shows every decimal the amount has (one
+    // stored by an earlier version keeps its own).
+    vb::Currency amount;
+    if (!Globals::ReadAmount(g.TextMatrix(row, colAmount), QStringLiteral("Amount"), amount)) return false;
 
     std::shared_ptr<Invoice> invoice = Globals::SharedInvoice;
     if (!invoice) vb::Raise(vb::err::ObjectNotSet);
@@ -527,8 +558,7 @@ bool Receipts::SavePaymentRow(int row, QString& key) {
     invoice->Paytype = g.TextMatrix(row, colType);
     invoice->Checknum = g.TextMatrix(row, colCheck);
     invoice->PayDate = payDate;
-    // Stored as shown: the cell shows every decimal the amount has.
-    invoice->setPayment(vb::ParseCurrency(g.TextMatrix(row, colAmount)));
+    invoice->setPayment(amount);
     invoice->PayNotes = g.TextMatrix(row, colNotes);
     if (!invoice->SavePayment()) return false;
     key = QString::number(invoice->PayNum);

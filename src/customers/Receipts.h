@@ -85,6 +85,7 @@ public:
     void btnPrint_Click();
     void Command2_Click();
     void DTPicker1_Change();
+    void PaymentList_BeforeEdit(int Row, int Col, bool& Cancel);
     void PaymentList_AfterEdit(int Row, int Col);
     void PaymentList_CellButtonClick(int Row, int Col);
     void PaymentList_GotFocus();
@@ -109,6 +110,8 @@ public:
     controls::GridRowEditor& rows() { return rows_; }
 
 private:
+    // The Amount cell as it was when its edit began (row 0: no such edit).
+    struct { int row = 0; QString text; } amountBefore_;
     void layoutControls();
     // A new row's client cells: the listed client, when one client is listed.
     void PrefillClient(int row);

@@ -101,13 +101,15 @@ const QString& splitClientBals() {
 // counted tomorrow's rows (every one compared with "<="), or, to the letter,
 // the form that nested each rounding level inside the next, the ones that
 // stored each level (with the line sums inline or as a level of their own),
-// or the first that ran its levels as co-routines (known by the SHA-1 of
-// its text: it compared dates through their index).
+// the first that ran its levels as co-routines (known by the SHA-1 of its
+// text: it compared dates through their index), or the one that totalled
+// each invoice to four places instead of whole cents.
 bool isFormerClientBals(const QString& stored) {
     static const QByteArray digests[] = {"7cc427239198ae118ac5453ac5142a865f7b59b9",
                                          "463e2a7fd4d60e89c8898c5a44ce5e8399a6daf7"};
     if (stored.contains(QLatin1String("<= datetime('now','localtime','start of day','+1 day')")) ||
-        stored == Client::NestedClientBalsView() || stored == Client::MaterializedClientBalsView())
+        stored == Client::NestedClientBalsView() || stored == Client::MaterializedClientBalsView() ||
+        stored == Client::FourPlaceClientBalsView())
         return true;
     const QByteArray digest = QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Sha1).toHex();
     return std::find(std::begin(digests), std::end(digests), digest) != std::end(digests);
@@ -311,6 +313,31 @@ WITH
   FROM Owed)
 SELECT CustNum, Fullname, B / 10000.0 AS Balance FROM Shown
 WHERE B >= 50)SQL");
+    return view;
+}
+
+const QString& Client::FourPlaceClientBalsView() {
+    // The schema's form with the levels that totalled each invoice to four
+    // places in place of those working in cents; the levels around them are
+    // as that form had them.
+    static const QString view = [] {
+        QString v = schemaClientBals();
+        const qsizetype from = v.indexOf(QLatin1String(" Rounded AS (")), to = v.indexOf(QLatin1String(" Paid AS ("));
+        if (from < 0 || to < from) return QString();
+        return v.replace(from, to - from, QStringLiteral(R"SQL( Rounded AS (
+  SELECT CustNum, D,
+         (CAST(Lv AS INTEGER) + CASE WHEN abs(Lv - CAST(Lv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Lv - CAST(Lv AS INTEGER)) > 0.5 THEN (CASE WHEN Lv < 0 THEN -1 ELSE 1 END) WHEN abs(Lv - CAST(Lv AS INTEGER)) = 0.5 THEN CAST(Lv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS L,
+         (CAST(Sv AS INTEGER) + CASE WHEN abs(Sv - CAST(Sv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Sv - CAST(Sv AS INTEGER)) > 0.5 THEN (CASE WHEN Sv < 0 THEN -1 ELSE 1 END) WHEN abs(Sv - CAST(Sv AS INTEGER)) = 0.5 THEN CAST(Sv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS S,
+         (CAST(Iv AS INTEGER) + CASE WHEN abs(Iv - CAST(Iv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Iv - CAST(Iv AS INTEGER)) > 0.5 THEN (CASE WHEN Iv < 0 THEN -1 ELSE 1 END) WHEN abs(Iv - CAST(Iv AS INTEGER)) = 0.5 THEN CAST(Iv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS I,
+         (CAST(Xv AS INTEGER) + CASE WHEN abs(Xv - CAST(Xv AS INTEGER)) < 0.5 THEN 0 WHEN abs(Xv - CAST(Xv AS INTEGER)) > 0.5 THEN (CASE WHEN Xv < 0 THEN -1 ELSE 1 END) WHEN abs(Xv - CAST(Xv AS INTEGER)) = 0.5 THEN CAST(Xv AS INTEGER) % 2 ELSE 0 END) / 10000.0 AS X
+  FROM Inv LIMIT -1 OFFSET 0),
+ Totals AS (
+  SELECT CustNum, (((L - L * (D / 100.0)) + S) + I + X) * 10000.0 AS T FROM Rounded LIMIT -1 OFFSET 0),
+ Sales AS (
+  SELECT CustNum, sum((CAST(T AS INTEGER) + CASE WHEN abs(T - CAST(T AS INTEGER)) < 0.5 THEN 0 WHEN abs(T - CAST(T AS INTEGER)) > 0.5 THEN (CASE WHEN T < 0 THEN -1 ELSE 1 END) WHEN abs(T - CAST(T AS INTEGER)) = 0.5 THEN CAST(T AS INTEGER) % 2 ELSE 0 END)) AS Sales
+  FROM Totals GROUP BY CustNum),
+)SQL"));
+    }();
     return view;
 }
 

@@ -107,6 +107,8 @@ public:
     static const QString& NestedClientBalsView();
     // The form after it, which stored each level, to the letter.
     static const QString& MaterializedClientBalsView();
+    // The form after that, which totalled each invoice to four places, to the letter.
+    static const QString& FourPlaceClientBalsView();
 
 private:
     void GetNewCustNum();

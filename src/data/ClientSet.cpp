@@ -25,7 +25,8 @@ bool ClientSet::ManyOfAll(size_t listed) {
     return double(listed) * 6 >= all;
 }
 
-bool ClientSet::LastPayments(const std::vector<int32_t>& clients, std::unordered_map<int32_t, LastPayment>& out) {
+bool ClientSet::LastPayments(const std::vector<int32_t>& clients, std::unordered_map<int32_t, LastPayment>& out,
+                             const vb::Date& AsOf) {
     out.clear();
     if (clients.empty()) return true;
     return Trap("LastPayments", [&] {
@@ -33,7 +34,8 @@ bool ClientSet::LastPayments(const std::vector<int32_t>& clients, std::unordered
         // a long list is most of the work.
         const ado::RecordsetPtr r =
             ListSplit(QStringLiteral("select CustNum, [date], Amount from tb_Receive where CustNum in ") +
-                          InList(clients) +
+                          InList(clients) + QStringLiteral(" and ") +
+                          Client::CountedThrough(AsOf).Sql(QStringLiteral("[date]")) +
                           QStringLiteral(" and CustNum BETWEEN ?1 AND ?2 ORDER BY CustNum, [DATE] DESC, TRANSNUM DESC"),
                       QStringLiteral("select ") + QString::number(*std::min_element(clients.begin(), clients.end())) +
                           QStringLiteral(", ") + QString::number(*std::max_element(clients.begin(), clients.end())));

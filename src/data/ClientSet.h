@@ -23,9 +23,11 @@ public:
     struct LastPayment {
         vb::Variant date, amount;
     };
-    // Each listed client's newest payment (by date, then number), as
-    // Client::rsLastPayment's first row; a client never paid is absent.
-    bool LastPayments(const std::vector<int32_t>& clients, std::unordered_map<int32_t, LastPayment>& out);
+    // Each listed client's newest payment (by date, then number) among those
+    // that count in its balance as of AsOf (dated that day or earlier, never
+    // after today); a client without one is absent.
+    bool LastPayments(const std::vector<int32_t>& clients, std::unordered_map<int32_t, LastPayment>& out,
+                      const vb::Date& AsOf);
 
     // Each listed client's oldest dated invoice; a client without one is absent.
     bool OldestInvoiceDates(const std::vector<int32_t>& clients, std::unordered_map<int32_t, vb::Variant>& out);

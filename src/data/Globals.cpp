@@ -86,6 +86,29 @@ bool ReadPercent(const QString& text, const QString& box, double& percent) {
     return true;
 }
 
+bool ReadAmount(const QString& text, const QString& box, vb::Currency& amount, bool wholeCents) {
+    vb::Currency read;
+    QString refusal;
+    if (!text.trimmed().isEmpty()) {
+        try {
+            read = vb::ParseCurrency(text);
+        } catch (const vb::RuntimeError&) {
+            refusal = box + QStringLiteral(" must be an amount of money.");
+        }
+    }
+    if (refusal.isEmpty() && (read > LargestAmount || read < -LargestAmount))
+        refusal = box + QStringLiteral(" must be an amount from ") + vb::FormatCurrency(-LargestAmount) +
+                  QStringLiteral(" to ") + vb::FormatCurrency(LargestAmount) + QLatin1Char('.');
+    if (refusal.isEmpty() && wholeCents && !read.IsWholeCents())
+        refusal = box + QStringLiteral(" must be in whole cents.");
+    if (!refusal.isEmpty()) {
+        vb::MsgBox(refusal, vb::vbOKOnly);
+        return false;
+    }
+    amount = read;
+    return true;
+}
+
 void SetCurrentClient(int32_t custNum, const QString& name) {
     CurrentCustNum = custNum;
     CurrentCustName = name;

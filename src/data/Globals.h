@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include "ado/Recordset.h"
+#include "vb/Currency.h"
 #include "vb/Date.h"
 #include "vb/RuntimeError.h"
 
@@ -112,6 +113,13 @@ bool ReadDiscount(const QString& text, double& discount);
 // The same rule for every percent box: box names it in the refusal
 // ("State Tax Rate %" gives "State Tax Rate % must be a number from 0 to 100.").
 bool ReadPercent(const QString& text, const QString& box, double& percent);
+// The one reading of a money box: blank text is 0; text that is not money
+// ("<box> must be an amount of money."), an amount beyond LargestAmount, and
+// with wholeCents one with more than cents, show the refusal naming the box
+// and give false, leaving amount alone. No amount beyond the bound is
+// stored, so thousands of them still add up in a total of the books.
+bool ReadAmount(const QString& text, const QString& box, vb::Currency& amount, bool wholeCents = false);
+inline constexpr vb::Currency LargestAmount = vb::Currency::fromRaw(9'999'999'999'900);   // 999,999,999.99
 
 // Makes a client the current one (CurrentCustNum and CurrentCustName) and
 // tells the windows, so the main list highlights it.
@@ -133,13 +141,13 @@ void GetInventory(int32_t& CatNum, int32_t& ItemNum, const QString* listedAs = n
 // The shared lists and the company's name and tax rate; the name and rate are
 // read again whenever the company record is saved.
 void SetupInit();
-// The sales list of the current client: invoices dated after SinceDate, the
+// The sales list of the current client: invoices dated from SinceDate's day on, the
 // balance due, and first the pending invoice delete.
 void GetInvoices(vb::Date& SinceDate);
 void GetInvoices(const vb::Date& SinceDate);
 // The same for a client the sales list names itself.
 void GetInvoices(int32_t CustNum, const vb::Date& SinceDate);
-// The sales list of every client, dated after the list's since-date box.
+// The sales list of every client, dated from the day in the list's since-date box on.
 void GetAllInvoices();
 
 // After the data file's content was replaced: the shared lists start-up

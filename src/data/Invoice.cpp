@@ -125,9 +125,9 @@ ado::RecordsetPtr Invoice::AllPayments(vb::Date SinceDate, int32_t CustNum) {
         QString sql = QStringLiteral(
             "SELECT tb_Client.CustNum, tb_Client.Fname, tb_Client.Lname, [tb_Client].[lname] & \", \" & "
             "[tb_client].[fname] AS FullName, tb_Receive.TransNum, tb_Receive.Type, tb_Receive.CheckNum, "
-            "tb_Receive.Date, tb_Receive.Amount, tb_Receive.Notes ");
+            "tb_Receive.Date, tb_Receive.Amount, tb_Receive.Notes, tb_Receive.Amount & \"\" AS AmountText ");
         sql += QStringLiteral("FROM tb_Client INNER JOIN tb_Receive ON tb_Client.CustNum = tb_Receive.CustNum "
-                              "WHERE ") + ado::DayRange::After(SinceDate).Sql(QStringLiteral("tb_Receive.Date"));
+                              "WHERE ") + ado::DayRange::From(SinceDate).Sql(QStringLiteral("tb_Receive.Date"));
         if (CustNum == -1)
             sql += QStringLiteral(" order by tb_Receive.Date, tb_Receive.TransNum;");
         else
@@ -147,7 +147,7 @@ ado::RecordsetPtr Invoice::GetAllInvoices(vb::Date SinceDate) {
         // the list walks the numbers down to that one instead of every
         // invoice on file. The date test still decides which are listed.
         // A long list is read in parts of the numbers at once.
-        const ado::DayRange period = ado::DayRange::After(SinceDate);
+        const ado::DayRange period = ado::DayRange::From(SinceDate);
         const QString first = QStringLiteral("(SELECT Min(First.InvoiceNum + 0) FROM tb_Invoice AS First WHERE ") +
                               period.Sql(QStringLiteral("First.[Date]")) + QStringLiteral(")");
         const QString sql = QString::fromLatin1(kInvoiceSelect) + QString::fromLatin1(kInvoiceFrom) +
@@ -167,7 +167,7 @@ ado::RecordsetPtr Invoice::GetCustInvoices(int32_t CustNum, vb::Date SinceDate) 
         const QString sql = QString::fromLatin1(kInvoiceSelect) + QString::fromLatin1(kInvoiceFrom) +
                             QStringLiteral("(((tb_Client.CustNum)=") +
                             SqlLong(CustNum) + QStringLiteral(") and ") +
-                            ado::DayRange::After(SinceDate).Sql(QStringLiteral("tb_invoice.date")) +
+                            ado::DayRange::From(SinceDate).Sql(QStringLiteral("tb_invoice.date")) +
                             QStringLiteral(") order by tb_Invoice.InvoiceNum desc;");
         result = List(sql);
     });
@@ -688,11 +688,25 @@ vb::Currency Invoice::TotalOfRow(const TotalColumns& c) {
     }
 }
 
+vb::Currency Invoice::DiscountOf(vb::Currency lines, double discount) {
+    // The ClientBals view works it out by the same steps in double: the
+    // lines in cents times the rate, to four places halves to even, then to
+    // cents; the same operations give the same bits.
+    const double l = lines.WholeCents().toDouble();
+    return vb::Currency::fromDouble(l * (discount / 100.0)).WholeCents();
+}
+
+vb::Currency Invoice::TaxOf(vb::Currency lines, double discount, double rate) {
+    const vb::Currency taxed = lines.WholeCents() - DiscountOf(lines, discount);
+    return vb::Currency::fromDouble(taxed.toDouble() * (rate / 100.0)).WholeCents();
+}
+
+vb::Currency Invoice::LineAmount(vb::Currency charge, double qty) {
+    return vb::Currency::fromDouble(charge.toDouble() * qty).WholeCents();
+}
+
 vb::Currency Invoice::TotalOf(vb::Currency lines, double discount, vb::Currency shipping, vb::Currency interest,
                               vb::Currency tax) {
-    // Once the discount (a Double) enters, the sum is carried in double and
-    // converted to Currency once, halves to even.
-    const double l = lines.toDouble();
-    const double total = (((l - l * (discount / 100.0)) + shipping.toDouble()) + interest.toDouble()) + tax.toDouble();
-    return vb::Currency::fromDouble(total);
+    return (((lines.WholeCents() - DiscountOf(lines, discount)) + shipping.WholeCents()) + interest.WholeCents()) +
+           tax.WholeCents();
 }

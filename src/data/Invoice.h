@@ -55,10 +55,11 @@ public:
     QString PayNotes;
 
     // --- Members --------------------------------------------------------
-    // Payments dated on the days after SinceDate's; CustNum -1 for every client.
+    // Payments dated from the start of SinceDate's day on; CustNum -1 for
+    // every client. AmountText: the amount as stored, for one money cannot hold.
     // Sets the CustNum property to the argument first.
     ado::RecordsetPtr AllPayments(vb::Date SinceDate, int32_t CustNum);
-    // Invoices dated on the days after SinceDate's, highest number first.
+    // Invoices dated from the start of SinceDate's day on, highest number first.
     ado::RecordsetPtr GetAllInvoices(vb::Date SinceDate);
     ado::RecordsetPtr GetCustInvoices(int32_t CustNum, vb::Date SinceDate);
     ado::RecordsetPtr GetInvoiceItems(int32_t InvoiceNum);
@@ -141,13 +142,22 @@ public:
     // Adds one line under a new number; the line properties are left alone.
     bool AddToInvoice(int32_t InvoiceNum, int32_t ItemNum, int32_t Qty, vb::Currency Amount,
                       const QString& Notes, bool BackOrder);
-    // Lines less the discount, plus shipping, interest and tax, rounded once
-    // to four decimals, halves to even.
+    // Lines less the discount, plus shipping, interest and tax, in whole cents.
     vb::Currency InvoiceTotal(int32_t InvoiceNum);
     // The total of an invoice from its parts, by the one rule every total
-    // (stored, shown, printed) follows.
+    // (stored, shown, printed, the ClientBals view) follows: each part in
+    // whole cents (an amount stored with more by an earlier version is
+    // charged as its invoice shows it), the discount worked out on the
+    // lines in cents, and the total their sum.
     static vb::Currency TotalOf(vb::Currency lines, double discount, vb::Currency shipping, vb::Currency interest,
                                 vb::Currency tax);
+    // The discount that total takes off, in whole cents.
+    static vb::Currency DiscountOf(vb::Currency lines, double discount);
+    // The sales tax at rate percent on the lines less that discount (shipping
+    // and interest are not taxed), in whole cents.
+    static vb::Currency TaxOf(vb::Currency lines, double discount, double rate);
+    // A line's amount: quantity x charge, in whole cents.
+    static vb::Currency LineAmount(vb::Currency charge, double qty);
     // The same from stored values, a Null part counting as nothing.
     static vb::Currency TotalOfValues(const vb::Variant& lines, const vb::Variant& discount,
                                       const vb::Variant& shipping, const vb::Variant& interest, const vb::Variant& tax);

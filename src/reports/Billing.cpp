@@ -74,7 +74,7 @@ void Billing::Form_Load() {
         std::unordered_map<int32_t, ClientSet::LastPayment> lastPayments;
         {
             const ConnectionScope setOpened = set.OpenScope();
-            set.LastPayments(owing, lastPayments);
+            set.LastPayments(owing, lastPayments, vb::Today());
         }
         const controls::FlexGrid::RedrawOff redrawOff(CustList2);
         CustList2.setRows(int(owing.size()) + 1);

@@ -58,7 +58,7 @@ void Prt30Days::Form_Load() {
             const ConnectionScope setOpened = set.OpenScope();
             std::unordered_map<int32_t, ClientSet::LastPayment> lastPayments;
             std::unordered_map<int32_t, vb::Variant> oldestInvoices;
-            if (!set.LastPayments(owing, lastPayments)) vb::Raise(vb::err::ObjectNotSet);
+            if (!set.LastPayments(owing, lastPayments, vb::Today())) vb::Raise(vb::err::ObjectNotSet);
             for (const int32_t c : owing)
                 if (!lastPayments.count(c)) neverPaid.push_back(c);
             if (!set.OldestInvoiceDates(neverPaid, oldestInvoices)) vb::Raise(vb::err::ObjectNotSet);
@@ -90,7 +90,7 @@ void Prt30Days::Form_Load() {
         printer::PreviewControl& d = VSInvoice;
         reports::ClientListOpening(d, kAgedFormat, kAgedHeader,
                                    QStringLiteral("Clients %1 Days Past Due").arg(Globals::AgingDays));
-        vb::Currency grandTotal;
+        reports::Footing grandTotal;
         if (aged->RecordCount() > 0) {
             aged->setSort(QStringLiteral("LastPayDate"));
             // Cells are passed one by one so a "|" or ";" in a name cannot split the row.
@@ -98,13 +98,12 @@ void Prt30Days::Form_Load() {
                 const vb::Currency bal = vb::CCur(aged->Fields("Bal").Value());
                 d.AddTableCells(kAgedFormat, kAgedHeader,
                                 {reports::DocText(aged->Fields("CustNum").Value()),
-                                 reports::DocText(aged->Fields("FullName").Value()), vb::FormatCurrency(bal),
+                                 reports::DocText(aged->Fields("FullName").Value()), grandTotal.Add(bal),
                                  reports::DocText(aged->Fields("LastPayDate").Value()),
                                  vb::FormatCurrency(vb::CCur(aged->Fields("LastPayAmount").Value()))});
-                grandTotal += bal;
             }
         }
-        reports::ClientListClosing(d, grandTotal);
+        reports::ClientListClosing(d, grandTotal.Total());
     });
     if (done) CloseBusy<LoadingClients>();
 }

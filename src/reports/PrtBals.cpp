@@ -27,6 +27,8 @@ void ClientListOpening(printer::PageDocument& doc, const QString& format, const 
 
 void ClientListClosing(printer::PageDocument& doc, vb::Currency grandTotal) {
     doc.EndTable();
+    // The total never stands alone at the top of a page.
+    doc.KeepWithTable(2);
     doc.Paragraph(QString());
     doc.setFontBold(true);
     doc.Paragraph(QStringLiteral("Grand Total: ") + vb::FormatCurrency(grandTotal));
@@ -59,17 +61,16 @@ void PrtBals::Form_Load() {
 
         printer::PreviewControl& d = VSInvoice;
         reports::ClientListOpening(d, kBalsFormat, kBalsHeader);
-        vb::Currency grandTotal;
+        reports::Footing grandTotal;
         // Cells are passed one by one so a "|" or ";" in a name cannot split the row.
         for (bals->MoveFirst(); !bals->Eof(); bals->MoveNext()) {
             const vb::Variant bal = bals->Fields("Bal").Value();
             d.AddTableCells(kBalsFormat, kBalsHeader,
                             {reports::DocText(bals->Fields("CustNum").Value()),
                              reports::DocText(bals->Fields("FullName").Value()),
-                             vb::FormatCurrency(reports::BalanceOf(bal))});
-            grandTotal += reports::BalanceOf(bal);
+                             grandTotal.Add(reports::BalanceOf(bal))});
         }
-        reports::ClientListClosing(d, grandTotal);
+        reports::ClientListClosing(d, grandTotal.Total());
     });
     if (done) CloseBusy<LoadingClients>();
 }

@@ -125,12 +125,14 @@ void InventorySalesFrame::OpenDocument(const QString& title) {
 
 void InventorySalesFrame::AddSalesRow(const ado::RecordsetPtr& rs, vb::Currency* total) {
     const vb::Variant sales = rs->Fields("TotalSales").Value();
-    if (total) *total += Money(sales);
+    // Added as printed, so the grand total is the sum of the rows.
+    const vb::Currency shown = vb::ShownCurrency(Money(sales));
+    if (total) *total += shown;
     // Cell by cell, so a "|" or ";" in a description stays in its cell.
     VSregistry.AddTableCells(kFormat, kHeader,
                              {DocText(rs->Fields("ItemNum").Value()), DocText(rs->Fields("Description").Value()),
                               DocText(rs->Fields("Qty").Value()),
-                              sales.isNull() || sales.isEmpty() ? QString() : vb::FormatCurrency(Money(sales))});
+                              sales.isNull() || sales.isEmpty() ? QString() : vb::FormatCurrency(shown)});
 }
 
 } // namespace reports
@@ -167,6 +169,8 @@ void PrtInventorySales::InventoryPreview() {
             }
             d.EndTable();
         }
+        // The total never stands alone at the top of a page.
+        d.KeepWithTable(2);
         d.Paragraph(QString());
         d.setFontBold(true);
         d.Paragraph(QStringLiteral("Grand Total Inventory Sales:  ") + vb::FormatCurrency(total_));

@@ -16,29 +16,6 @@ const QString kLineFormat = QStringLiteral("^0.75in|^0.75in|^0.75in|<3in|>1.125i
 const QString kLineHeader = QStringLiteral("Qty|BackOrd|Item#|Description|Charge|Total;");
 const QString kTotalsFormat = QStringLiteral(">1.125in|>1.125in;");
 
-// Decimals of the regional currency format ("$1.00" gives 2).
-int CurrencyPlaces() {
-    const QLocale loc;
-    const QString unit = loc.toCurrencyString(1.0);
-    const QString point = loc.decimalPoint();
-    const qsizetype at = unit.indexOf(QLatin1Char('1'));
-    int places = 0;
-    if (at >= 0 && unit.mid(at + 1, point.size()) == point)
-        for (qsizetype k = at + 1 + point.size(); k < unit.size() && unit[k] == QLatin1Char('0'); ++k) ++places;
-    return places;
-}
-
-// An amount as its currency text shows it: rounded to the currency's
-// decimals, halves away from zero.
-vb::Currency Shown(vb::Currency c) {
-    int64_t factor = 1;
-    for (int i = std::min(CurrencyPlaces(), 4); i < 4; ++i) factor *= 10;
-    const int64_t raw = c.raw();
-    int64_t units = raw / factor;
-    if (2 * std::abs(raw % factor) >= factor) units += raw < 0 ? -1 : 1;
-    return vb::Currency::fromRaw(units * factor);
-}
-
 // A field the invoice adds up; an empty one counts as nothing.
 vb::Currency Money(const vb::Variant& v) {
     if (v.isNull() || v.isEmpty()) return vb::Currency();
@@ -200,13 +177,15 @@ void PrtInvoice::LayOut(const Source& s, const cSetup& company, const Client& cl
     // Totals. The Total is the invoice's own total, to the cent the
     // statement charges. Each row prints as the step it makes in the shown
     // running sum SubTotal, less the discount, plus interest, tax and
-    // shipping, so the rows as printed add up to the Total as printed; a row
-    // differs from its own amount only where that has more decimals than
-    // the currency shows.
+    // shipping, each in whole cents by the total's own rule, so the rows as
+    // printed add up to the Total as printed.
     const vb::Currency total = Invoice::TotalOf(subTotal, s.Discount, s.ShippingCharge, s.Interest, s.Tax);
-    const vb::Currency afterDiscount = subTotal - vb::Currency::fromDouble(subTotal.toDouble() * s.Discount / 100.0);
-    const vb::Currency shown[] = {Shown(subTotal), Shown(afterDiscount), Shown(afterDiscount + s.Interest),
-                                  Shown(afterDiscount + s.Interest + s.Tax), Shown(total)};
+    const vb::Currency lines = subTotal.WholeCents();
+    const vb::Currency afterDiscount = lines - Invoice::DiscountOf(subTotal, s.Discount);
+    const vb::Currency withInterest = afterDiscount + s.Interest.WholeCents();
+    const vb::Currency shown[] = {vb::ShownCurrency(lines), vb::ShownCurrency(afterDiscount),
+                                  vb::ShownCurrency(withInterest), vb::ShownCurrency(withInterest + s.Tax.WholeCents()),
+                                  vb::ShownCurrency(total)};
     const QStringList totalsHeader = {QStringLiteral("SubTotal"), vb::FormatCurrency(shown[0])};
     d.StartTable();
     // The totals are never split from each other nor from the last lines:

@@ -39,6 +39,9 @@ void EntryRowHeights(printer::PageDocument& d, int32_t rows) {
     d.setTableCell(printer::tcRowHeight, 1, 0, rows, 0, QStringLiteral("0.2in"));
 }
 
+// The blank row and the total row never start a page without the last entry.
+void KeepTotalWithLastEntry(printer::PageDocument& d) { d.setTableKeepLastRows(2); }
+
 // One listing: a row per entry (cells from the fields, the amount field
 // last as currency text), then a blank row and the total row, the entry
 // rows 0.2in high. Cell by cell, so a name holding "|" or ";" stays whole.
@@ -51,26 +54,25 @@ void Listing(printer::PageDocument& d, int border, const QString& format, const 
     d.StartTable();
     d.setTableBorder(border);
     int32_t rows = 0;
-    vb::Currency total;
+    reports::Footing total;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         QStringList row;
         row.reserve(qsizetype(cells.size()) + 1);
         // Straight from the rows: none of these fields is an amount, so their
         // texts are the document's; names and days repeated are shared.
         for (const ado::Field& f : cells) row << f.Text();
-        const vb::Currency amount = amountOf.Amount();
-        row << vb::FormatCurrency(amount);
+        row << total.Add(amountOf.Amount());
         d.AddTableCells(format, header, row);
-        total += amount;
         ++rows;
     }
     if (rows > 0) {
         const int columns = static_cast<int>(totalRow.size());
         d.AddTableCells(format, header, QStringList(QList<QString>(columns, QString())));
         QStringList last = totalRow;
-        last[amountColumn] = vb::FormatCurrency(total);
+        last[amountColumn] = vb::FormatCurrency(total.Total());
         d.AddTableCells(format, header, last);
         EntryRowHeights(d, rows);
+        KeepTotalWithLastEntry(d);
     }
     d.EndTable();
     d.EndDoc();
@@ -303,18 +305,17 @@ void PrtRegistry::DepositPreview() {
         d.StartTable();
         d.setTableBorder(printer::tbBoxHeader);
         int32_t rows = 0;
-        vb::Currency total;
+        reports::Footing total;
         const ado::Field date = rs->Fields("Date"), deposit = rs->Fields("Deposit"), notes = rs->Fields("Notes");
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            const vb::Currency amount = deposit.Amount();
-            d.AddTableCells(format, header, {date.Text(), vb::FormatCurrency(amount), notes.Text()});
-            total += amount;
+            d.AddTableCells(format, header, {date.Text(), total.Add(deposit.Amount()), notes.Text()});
             ++rows;
         }
         if (rows > 0) {
             d.AddTableCells(format, header, {QString(), QString(), QString()});
-            d.AddTableCells(format, header, {QStringLiteral("Total"), vb::FormatCurrency(total), QString()});
+            d.AddTableCells(format, header, {QStringLiteral("Total"), vb::FormatCurrency(total.Total()), QString()});
             EntryRowHeights(d, rows);
+            KeepTotalWithLastEntry(d);
         }
         d.EndTable();
         d.EndDoc();

@@ -269,9 +269,16 @@ void StartStatementTable(printer::PageDocument& doc, vb::Date balanceDate, vb::C
                        vb::FormatCurrency(balance)});
 }
 
+QString Footing::Add(vb::Currency amount) {
+    const vb::Currency shown = vb::ShownCurrency(amount);
+    total_ += shown;
+    return vb::FormatCurrency(shown);
+}
+
 void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, const QString& description,
                         vb::Currency charge, vb::Currency& balance) {
-    balance += charge;
+    charge = vb::ShownCurrency(charge);
+    balance = vb::ShownCurrency(balance) + charge;
     // Cell by cell: a description may hold the table's own separators.
     doc.AddTableCells(kStatementFormat, kStatementHeader,
                       {DocText(date), description, vb::FormatCurrency(charge), QString(), vb::FormatCurrency(balance)});
@@ -279,7 +286,8 @@ void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, con
 
 void StatementPaymentRow(printer::PageDocument& doc, const vb::Variant& date, vb::Currency amount,
                          vb::Currency& balance) {
-    balance -= amount;
+    amount = vb::ShownCurrency(amount);
+    balance = vb::ShownCurrency(balance) - amount;
     doc.AddTableCells(kStatementFormat, kStatementHeader,
                       {DocText(date), QStringLiteral("Payment - Thank You!"), QString(), vb::FormatCurrency(amount),
                        vb::FormatCurrency(balance)});

@@ -169,15 +169,29 @@ void ShipToBlock(printer::PageDocument& doc, const Client& c);
 // or Null field as nothing, anything else as its text.
 QString DocText(const vb::Variant& v);
 
-// The statement table, row by row.
+// A list's total as printed: each amount is added as its row shows it,
+// so the total is the sum of the rows above it.
+class Footing {
+public:
+    // The amount's text in the row; the amount as shown joins the total.
+    QString Add(vb::Currency amount);
+    vb::Currency Total() const { return total_; }
+
+private:
+    vb::Currency total_;
+};
+
+// The statement table, row by row. The balance runs down as printed: each
+// row's balance is the one above it as shown, plus the charge or less the
+// payment as shown.
 inline const QString kStatementFormat = QStringLiteral("^1in|3in|>1.125in|>1.125in|>1.125in;");
 inline const QString kStatementHeader = QStringLiteral("Date|Description|Charge|Payment|Balance;");
 // StartTable, TableBorder 9, the starting-balance row.
 void StartStatementTable(printer::PageDocument& doc, vb::Date balanceDate, vb::Currency balance);
-// balance += charge; the charge row.
+// balance := shown balance + shown charge; the charge row.
 void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, const QString& description,
                         vb::Currency charge, vb::Currency& balance);
-// balance -= amount; the payment row.
+// balance := shown balance - shown amount; the payment row.
 void StatementPaymentRow(printer::PageDocument& doc, const vb::Variant& date, vb::Currency amount,
                          vb::Currency& balance);
 // The receipt's whole table: the starting row, one payment row per record

@@ -113,10 +113,10 @@ TEST_F(SalesListTest, LoadSetsSinceDateFilterAndPlace) {
     EXPECT_EQ(again.txtSinceDate.Text(), "07/04/25");
 }
 
-TEST_F(SalesListTest, GoListsStrictlyAfterTheSinceDateWithEitherFilter) {
+TEST_F(SalesListTest, GoListsFromTheSinceDateOnWithEitherFilter) {
     clientsAndInvoices();
     CustInvoices& s = openFor(1001);
-    EXPECT_EQ(listed(s), QStringList({"1004", "1003"})) << "an invoice on the since-date is not listed";
+    EXPECT_EQ(listed(s), QStringList({"1004", "1003", "1002"})) << "an invoice on the since-date is listed";
     EXPECT_EQ(s.lblBalDue.Caption(), money(30 + 30 + 10 + 20));
 
     // The notice names the client while the list loads, and is owned by it.
@@ -130,11 +130,11 @@ TEST_F(SalesListTest, GoListsStrictlyAfterTheSinceDateWithEitherFilter) {
         });
     };
 
-    s.txtSinceDate.setText("12/31/25");
+    s.txtSinceDate.setText("12/01/25");
     Globals::CurrentCustName = "Smith, John ";
     watch();
     s.btnGo_Click();
-    EXPECT_EQ(listed(s), QStringList({"1004", "1003", "1002"}));
+    EXPECT_EQ(listed(s), QStringList({"1004", "1003", "1002"})) << "the day before it is not";
     EXPECT_EQ(notice, "Loading Invoices for ... Smith, John ");
     EXPECT_EQ(owner, &s);
     EXPECT_FALSE(Form::isLoaded<LoadingInvoices>());

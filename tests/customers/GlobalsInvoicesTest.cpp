@@ -88,17 +88,17 @@ TEST_F(SalesLoaderTest, OneClientsListHasItsLayoutChargesAndNewestFirst) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(SalesLoaderTest, SinceDateIsStrictlyAfter) {
+TEST_F(SalesLoaderTest, SinceDateListsFromTheStartOfItsDay) {
     client(1001, "John", "Smith");
     invoice(1001, 1001, "2026-01-01");
     invoice(1002, 1001, "2026-01-02");
     Globals::CurrentCustNum = 1001;
-    Globals::GetInvoices(vb::Date::fromYmd(2026, 1, 1));
+    Globals::GetInvoices(vb::Date::fromYmd(2026, 1, 2, 12, 0, 0));
     ASSERT_EQ(grid().Rows(), 2);
     EXPECT_EQ(grid().TextMatrix(1, 1), "1002");
 
     // Every client: the since-date comes from the sales list's box.
-    Form::get<CustInvoices>().txtSinceDate.setText("01/01/26");
+    Form::get<CustInvoices>().txtSinceDate.setText("01/02/26");
     Globals::GetAllInvoices();
     ASSERT_EQ(grid().Rows(), 2);
     EXPECT_EQ(grid().TextMatrix(1, 1), "1002");

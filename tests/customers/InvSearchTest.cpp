@@ -312,7 +312,7 @@ TEST_F(InvSearchTest, PickSavesThePendingLineFirst) {
     EXPECT_EQ(stockOf(1001), 96);
     pick(1001);
     EXPECT_EQ(number(QStringLiteral("select Qty from tb_trans where TransNum = 1001")), 4);
-    EXPECT_EQ(number(QStringLiteral("select Amount from tb_trans where TransNum = 1001")), 49.3824);
+    EXPECT_EQ(number(QStringLiteral("select Amount from tb_trans where TransNum = 1001")), 49.38) << "in whole cents";
     EXPECT_EQ(stockOf(1001), 95);
     EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$61.73"));
     EXPECT_EQ(marker(1), QString());

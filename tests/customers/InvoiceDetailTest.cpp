@@ -169,11 +169,13 @@ TEST_F(InvoiceDetailTest, TotalsAndTax) {
     startProgram();
 
     {
-        SCOPED_TRACE("no lines: zero, whatever shipping holds");
+        SCOPED_TRACE("no lines: one figure, the invoice total, on every path");
         InvoiceDetail& d = openStored(1002, 1001);
         EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$7.50")) << "the stored total includes shipping";
         d.GetInvoiceTotal();
-        EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$0.00"));
+        EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$7.50"));
+        click(d.btnTax);
+        EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$7.50"));
         forms::Form::unload<InvoiceDetail>();
     }
     InvoiceDetail& d = openStored(1001, 1001);
@@ -187,35 +189,39 @@ TEST_F(InvoiceDetailTest, TotalsAndTax) {
     struct Case {
         controls::TextBox* box;
         const char* text;
-        const char* label;
+        QString told;
     };
+    const QString percent = QStringLiteral("Discount% must be a number from 0 to 100.");
     const Case strict[] = {
-        {&d.txtDiscount, "", nullptr},   // the discount's own refusal
-        {&d.txtDiscount, "ten", nullptr},
-        {&d.txtDiscount, "101", nullptr},
-        {&d.txtInterest, "", "InvoiceDetail.GetInvoiceTotal -13"},
-        {&d.txtShipCharge, "abc", "InvoiceDetail.GetInvoiceTotal -13"},
+        {&d.txtDiscount, "", percent},
+        {&d.txtDiscount, "ten", percent},
+        {&d.txtDiscount, "101", percent},
+        {&d.txtInterest, "x1", "Interest Charge must be an amount of money."},
+        {&d.txtShipCharge, "abc", "Shipping Charge must be an amount of money."},
+        {&d.txtTax, "1.2.3", "Sales Tax must be an amount of money."},
+        {&d.txtTax, "1000000000", "Sales Tax must be an amount from " + money(-999999999.99) + " to " +
+                                      money(999999999.99) + "."},
     };
     for (const Case& c : strict) {
         SCOPED_TRACE(c.text);
         const QString before = d.txtDiscount.Text(), beforeInterest = d.txtInterest.Text(),
-                      beforeShip = d.txtShipCharge.Text();
+                      beforeShip = d.txtShipCharge.Text(), beforeTax = d.txtTax.Text();
         c.box->setText(QString::fromLatin1(c.text));
         boxes.clear();
         boxes.expect(vb::vbOK);
         d.GetInvoiceTotal();
         EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$95.40")) << "the label keeps its text";
-        if (c.label) EXPECT_TRUE(isErrorReport(0, c.label)) << shown(0).toStdString();
-        else EXPECT_EQ(shown(0), QStringLiteral("Discount% must be a number from 0 to 100."));
+        EXPECT_EQ(shown(0), c.told);
         d.txtDiscount.setText(before);
         d.txtInterest.setText(beforeInterest);
         d.txtShipCharge.setText(beforeShip);
+        d.txtTax.setText(beforeTax);
     }
 }
 
-// Save reads the amounts leniently (empty or unreadable is 0), the discount
-// with either decimal point, and keeps the shown date when a date box is not a date.
-TEST_F(InvoiceDetailTest, SaveReadsHeaderLeniently) {
+// Save refuses an amount that is not money and saves nothing; it reads an
+// empty amount as 0 and the discount with either decimal point.
+TEST_F(InvoiceDetailTest, SaveRefusesAnAmountThatIsNotMoneyAndReadsTheRest) {
     InvoiceDetail& d = openTwoLines();
     d.txtShipCharge.setText(QStringLiteral("abc"));
     d.txtTax.setText(QStringLiteral("$1,234.50"));
@@ -223,6 +229,14 @@ TEST_F(InvoiceDetailTest, SaveReadsHeaderLeniently) {
     d.txtDiscount.setText(QStringLiteral("12,5"));
     d.txtShipDate.setText(QStringLiteral("12/1/2026"));
     d.txtDescription.setText(QStringLiteral("O'Brien's \"big\" order"));
+    boxes.expect(vb::vbOK, QStringLiteral("Shipping Charge must be an amount of money."));
+    click(d.btnSave);
+    EXPECT_EQ(number(QStringLiteral("select shippingcharge from tb_Invoice")), 5) << "nothing saved";
+    EXPECT_EQ(number(QStringLiteral("select discount from tb_Invoice")), 10);
+    EXPECT_TRUE(Globals::InvoiceChanged);
+    EXPECT_EQ(d.txtShipCharge.Text(), QStringLiteral("abc"));
+
+    d.txtShipCharge.setText(QString());
     click(d.btnSave);
     EXPECT_EQ(number(QStringLiteral("select shippingcharge from tb_Invoice")), 0);
     EXPECT_EQ(number(QStringLiteral("select tax from tb_Invoice")), 1234.5);
@@ -231,10 +245,10 @@ TEST_F(InvoiceDetailTest, SaveReadsHeaderLeniently) {
     EXPECT_TRUE(storedText(QStringLiteral("[Date]")).startsWith(QStringLiteral("2026-11-03")));
     EXPECT_TRUE(storedText(QStringLiteral("shippingdate")).startsWith(QStringLiteral("2026-12-01")));
     EXPECT_EQ(storedText(QStringLiteral("Description")), QStringLiteral("O'Brien's \"big\" order"));
-    // 55 less 12.5% + 1234.50
-    EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$1,282.63"));
+    // 55 less 12.5% (6.88) + 1234.50
+    EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$1,282.62"));
 
-    EXPECT_EQ(boxCount(), 0);
+    EXPECT_EQ(boxCount(), 1);
 }
 
 // The discount box has one reading: the total shown before Save is the
@@ -675,7 +689,7 @@ TEST_F(InvoiceDetailTest, QuantityOfZeroSavesAndReopens) {
     EXPECT_EQ(boxCount(), 0);
 }
 
-// A quantity changed and saved at once by a button stores charge x quantity, to every decimal.
+// A quantity changed and saved at once by a button stores charge x quantity, in whole cents.
 TEST_F(InvoiceDetailTest, ButtonClickSavesThePendingRowWithItsAmount) {
     InvoiceDetail& d = openTwoLines(25.0004);
     GridDriver grid(d.ItemList);
@@ -683,7 +697,7 @@ TEST_F(InvoiceDetailTest, ButtonClickSavesThePendingRowWithItsAmount) {
     ASSERT_TRUE(grid.edit(2, Qty, QStringLiteral("3")));
     click(d.btnSave);
     EXPECT_EQ(storedLine("Qty", 1002), 3);
-    EXPECT_EQ(storedLine("Amount", 1002), 75.0012);
+    EXPECT_EQ(storedLine("Amount", 1002), 75);
     EXPECT_FALSE(Globals::RowChanged);
     // 30 + 75 less 10% + 5 + 4.59
     EXPECT_EQ(d.lblTotal.Caption(), QStringLiteral("$104.09"));
@@ -700,7 +714,7 @@ TEST_F(InvoiceDetailTest, AnAmountThatIsNoMultipleOfItsChargeIsKept) {
     EXPECT_EQ(storedLine("Amount", 1001), 10);
     EXPECT_EQ(cell(1, Total), QStringLiteral("$10.00"));
     ASSERT_TRUE(grid.edit(1, Qty, QStringLiteral("4")));
-    EXPECT_EQ(storedLine("Amount", 1001), 13.3332);
+    EXPECT_EQ(storedLine("Amount", 1001), 13.33);
 }
 
 // A row save that fails keeps the row pending and the cursor on it; the next

@@ -203,11 +203,11 @@ TEST_F(ReceiptsTest, WithoutCardsOrTypesTheTypeIsTypedAndTheRowStillSaves) {
     GridDriver d(w.PaymentList);
     ASSERT_TRUE(d.edit(1, R::colDate, QStringLiteral("3/1/2026")));
     ASSERT_TRUE(d.edit(1, R::colType, QStringLiteral("Wire")));
-    ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("12.345")));
-    EXPECT_EQ(cell(w, 1, R::colAmount), "$12.345");
+    ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("12.3")));
+    EXPECT_EQ(cell(w, 1, R::colAmount), "$12.30");
     d.down();
     EXPECT_EQ(folder.query(QStringLiteral("SELECT Type, Amount FROM tb_Receive WHERE TransNum = 1001"))[0],
-              (QStringList{"Wire", "12.345"})) << "stored as shown";
+              (QStringList{"Wire", "12.3"})) << "stored as shown";
 }
 
 TEST_F(ReceiptsTest, DefaultSinceDateIsFirstJanuaryOfTheYearADayOf365DaysAgoFallsIn) {
@@ -229,10 +229,10 @@ TEST_F(ReceiptsTest, DefaultSinceDateIsFirstJanuaryOfTheYearADayOf365DaysAgoFall
     }
 }
 
-TEST_F(ReceiptsTest, SinceDateIsStrictAndManyPaymentsScrollToTheBlankRow) {
+TEST_F(ReceiptsTest, SinceDateListsFromItsDayOnAndManyPaymentsScrollToTheBlankRow) {
     client(1001, QStringLiteral("Smith"), QStringLiteral("John"));
     client(1002, QStringLiteral("Young"), QStringLiteral("Amy"));
-    payment(1001, 1001, QStringLiteral("2025-01-01"), 5);   // on the since-date: not listed
+    payment(1001, 1001, QStringLiteral("2024-12-31 23:59:00"), 5);   // the day before the since-date: not listed
     for (int i = 0; i < 7; ++i) payment(1002 + i, 1001, QStringLiteral("2025-01-0%1").arg(2 + i), 10 + i);
     payment(1020, 1002, QStringLiteral("2025-06-01"), 99);   // another client's
     Receipts& w = open(1001);
@@ -251,8 +251,8 @@ TEST_F(ReceiptsTest, SinceDateIsStrictAndManyPaymentsScrollToTheBlankRow) {
     EXPECT_EQ(w.txtSinceDate.Text(), "01/05/25");
     w.PaymentList.setRowColSilently(1, R::colDate);
     w.btnGo_Click();
-    EXPECT_EQ(w.PaymentList.Rows(), 5);
-    EXPECT_EQ(cell(w, 1, R::colKey), "1006");
+    EXPECT_EQ(w.PaymentList.Rows(), 6);
+    EXPECT_EQ(cell(w, 1, R::colKey), "1005") << "a payment on the since-date is listed";
 }
 
 TEST_F(ReceiptsTest, AllClientsListsEveryoneAndSetsMinusOneForEveryWindow) {
@@ -401,31 +401,44 @@ TEST_F(ReceiptsTest, PrintWantsARowWithADateAndTakesTheRowsClientAndDate) {
     EXPECT_EQ(Globals::CurrentPayDate, vb::Date::fromYmd(2026, 2, 1));
 }
 
-TEST_F(ReceiptsTest, BadAmountStopsTheSaveAndLosesNothing) {
+// An amount that is not money, has more than cents or is beyond what a
+// total of the books can hold is refused at the box, which goes back to
+// what it held; one stored beyond it is listed as its text and the rest of
+// the list stays readable.
+TEST_F(ReceiptsTest, BadAmountIsRefusedAtTheBoxAndLosesNothing) {
     client(1001, QStringLiteral("Smith"), QStringLiteral("John"));
+    payment(1001, 1001, QStringLiteral("2026-02-01"), 5);
+    folder.exec("INSERT INTO tb_Receive (TransNum, CustNum, Type, CheckNum, [Date], Amount) "
+                "VALUES (1002, 1001, 'Cash', '', '2026-02-02 00:00:00', 1e300)");
     Receipts& w = open(1001, QStringLiteral("Smith, John"));
+    ASSERT_EQ(w.PaymentList.Rows(), 4);
+    EXPECT_EQ(cell(w, 1, R::colAmount), "$5.00");
+    EXPECT_EQ(cell(w, 2, R::colAmount), "1.0e+300");
     GridDriver d(w.PaymentList);
     d.focusIn();
-    ASSERT_TRUE(d.edit(1, R::colDate, QStringLiteral("3/1/2026")));
-    ASSERT_TRUE(d.edit(1, R::colType, QStringLiteral("Cash")));
-    ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("abc")));
-    EXPECT_EQ(cell(w, 1, R::colAmount), "abc") << "not an amount: left as typed";
-    EXPECT_EQ(cell(w, 1, R::colKey), "0");
-
-    boxes.expect(vb::vbOK);
+    ASSERT_TRUE(d.edit(3, R::colDate, QStringLiteral("3/1/2026")));
+    ASSERT_TRUE(d.edit(3, R::colType, QStringLiteral("Cash")));
+    const struct { const char* typed; QString told; } refused[] = {
+        {"abc", "Amount must be an amount of money."},
+        {"12.345", "Amount must be in whole cents."},
+        {"1000000000", "Amount must be an amount from " + vb::FormatCurrency(-Globals::LargestAmount) + " to " +
+                           vb::FormatCurrency(Globals::LargestAmount) + "."},
+    };
+    for (const auto& r : refused) {
+        boxes.expect(vb::vbOK, r.told);
+        ASSERT_TRUE(d.edit(3, R::colAmount, QString::fromLatin1(r.typed)));
+        EXPECT_EQ(cell(w, 3, R::colAmount), "") << r.typed << ": the box holds what it held";
+        EXPECT_EQ(cell(w, 3, R::colKey), "") << r.typed;
+    }
     d.down();
-    EXPECT_EQ(boxes.lastPrompt(), "Receipts.SaveRow -13 Type mismatch.  If error persists contact Vantrels author.");
-    EXPECT_EQ(payments(), 0);
-    EXPECT_EQ(w.PaymentList.Row(), 1) << "back on the row that failed";
-    EXPECT_EQ(cell(w, 1, R::colAmount), "abc");
-    EXPECT_EQ(cell(w, 1, R::colKey), "0");
-    EXPECT_TRUE(Globals::RowChanged);
+    EXPECT_EQ(payments(), 2) << "nothing saved";
 
-    // Mended, the same row saves on the next leave.
-    ASSERT_TRUE(d.edit(1, R::colAmount, QStringLiteral("4")));
+    // Mended, the row saves.
+    ASSERT_TRUE(d.edit(3, R::colAmount, QStringLiteral("4")));
     d.down();
-    EXPECT_EQ(payments(), 1);
-    EXPECT_EQ(cell(w, 1, R::colKey), "1001");
+    EXPECT_EQ(payments(), 3);
+    EXPECT_EQ(cell(w, 3, R::colKey), "1003");
+    EXPECT_EQ(boxes.shown().size(), 3u);
 }
 
 // A typed date that is no date: the message names the cell and what it

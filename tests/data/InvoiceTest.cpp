@@ -1,6 +1,7 @@
 // Invoice: headers, lines, payments received, back orders, stock given back
 // on delete, number allocation and the invoice total.
 #include <functional>
+#include <unordered_map>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 #include "data/Client.h"
+#include "data/ClientSet.h"
 #include "data/Inventory.h"
 #include "data/Invoice.h"
 #include "data/Vendor.h"
@@ -419,32 +421,72 @@ struct TotalCase {
     const char* discount;
     const char* ship;
     const char* interest;
-    const char* tax;
+    const char* tax;                  // stored, or with a rate the tax "Sales Tax ->" works out
     const char* expected;
+    double rate = -1;
 };
 void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
 
 class InvoiceTotalCases : public ::testing::TestWithParam<TotalCase> {};
 
-TEST_P(InvoiceTotalCases, RoundsOnceAtTheEndHalvesToEven) {
+// Every total is in whole cents by one rule, and a client who pays it owes
+// nothing by the balance member, the ClientBals view and the statement.
+TEST_P(InvoiceTotalCases, IsInWholeCentsAndPaidInFullLeavesNothingOwed) {
     const TotalCase& c = GetParam();
     Opened o;
-    if (c.header) addInvoice(o.folder, 2001, 1001, "2024-03-01 00:00:00", c.discount, c.ship, c.interest, c.tax);
+    QString tax = QString::fromLatin1(c.tax);
+    if (c.rate >= 0) {
+        vb::Currency lines;
+        for (const char* a : c.lines) lines += cur(a);
+        EXPECT_EQ(Invoice::TaxOf(lines, QString::fromLatin1(c.discount).toDouble(), c.rate), cur(c.tax));
+    }
+    if (c.header) addInvoice(o.folder, 2001, 1001, "2024-03-01 00:00:00", c.discount, c.ship, c.interest, tax);
     int t = 5001;
     for (const char* a : c.lines) addLine(o.folder, t++, 2001, 1, 1, a);
-    EXPECT_EQ(o.inv.InvoiceTotal(2001), cur(c.expected)) << c.name;
+    const vb::Currency total = o.inv.InvoiceTotal(2001);
+    EXPECT_EQ(total, cur(c.expected));
+    EXPECT_TRUE(total.IsWholeCents());
+    if (!c.header) return;
+
+    o.folder.exec(kClients);
+    if (total >= cur("0.01"))
+        EXPECT_EQ(cur(o.scalar("SELECT Balance FROM ClientBals WHERE CustNum = 1001").toLatin1()), total);
+    o.folder.exec(QStringLiteral("INSERT INTO tb_Receive (TransNum, CustNum, [Date], Amount) VALUES "
+                                 "(7001, 1001, '2024-03-02 00:00:00', %1)").arg(total.toInvariantString()));
+    Globals::SharedInvoice = std::make_shared<Invoice>();
+    Globals::SharedInvoice->InitAccess(o.folder.path() + "\\Vantrel.mdb");
+    Client client;
+    client.InitAccess(o.folder.path() + "\\Vantrel.mdb");
+    const ConnectionScope clientOpened = client.OpenScope();
+    EXPECT_EQ(client.ClientBal(1001, vb::Date()), vb::Currency());
+    EXPECT_EQ(o.scalar("SELECT count(*) FROM ClientBals WHERE CustNum = 1001"), "0");
+    ClientSet set;
+    set.InitAccess(o.folder.path() + "\\Vantrel.mdb");
+    const ConnectionScope opened = set.OpenScope();
+    std::unordered_map<int32_t, ClientSet::Statement> statements;
+    ASSERT_TRUE(set.Statements({1001}, vb::Date::fromYmd(2024, 1, 1), *Globals::SharedInvoice, statements));
+    const ClientSet::Statement& st = statements[1001];
+    ASSERT_EQ(st.charges.size(), 1u);
+    ASSERT_EQ(st.payments.size(), 1u);
+    EXPECT_EQ(st.charges[0].total, total);
+    EXPECT_EQ(st.startBal + st.charges[0].total - vb::CCur(st.payments[0].amount), vb::Currency());
+    Globals::SharedInvoice.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Totals, InvoiceTotalCases,
     ::testing::Values(
-        TotalCase{"TieDownToEven", {"0.0001"}, true, "50", "0", "0", "0", "0"},
-        TotalCase{"TieToEvenNotUp", {"0.0625"}, true, "50", "0", "0", "0", "0.0312"},
+        TotalCase{"ASubCentLineIsChargedAsShown", {"10.005"}, true, "0", "0", "0", "0", "10.01"},
+        TotalCase{"NothingBelowHalfACent", {"0.0001"}, true, "50", "0", "0", "0", "0"},
+        TotalCase{"FivePercentAndShipping", {"64.30"}, true, "5", "5.04", "0", "0", "66.12"},
         TotalCase{"NoDriftOverLines", {"0.1", "0.1", "0.1"}, true, "0", "0", "0", "0", "0.3"},
         TotalCase{"FullDiscountLeavesExtras", {"99.99", "0.01"}, true, "100", "4.95", "1.5", "7.25", "13.7"},
         TotalCase{"NoLinesGivesExtras", {}, true, "10", "4.95", "0.05", "1", "6"},
         TotalCase{"NoHeaderGivesTheLines", {"10.5", "2.25"}, false, "0", "0", "0", "0", "12.75"},
-        TotalCase{"LeftToRight", {"100"}, true, "12.5", "4.95", "0", "7.2188", "99.6688"}),
+        TotalCase{"EachStoredPartInCents", {"100"}, true, "12.5", "4.95", "0.0049", "7.2188", "99.67"},
+        TotalCase{"TaxOnTheDiscountedLinesNotShipping", {"100"}, true, "10", "3", "0", "5.4", "98.4", 6},
+        TotalCase{"TaxHalfCentRoundsUp", {"19.99", "5.01"}, true, "7.5", "3", "0", "1.45", "27.57", 6.25},
+        TotalCase{"ACreditRoundsAwayFromZero", {"-10.005"}, true, "0", "0", "0", "0", "-10.01"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InvoiceTotal, ANullHeaderAmountCountsAsNothingAndABadOneReportsAndGivesTheLineSum) {
@@ -796,18 +838,18 @@ TEST(DeleteInvoice, ARestockBeyondALongDeletesNothing) {
 
 // --- Lists --------------------------------------------------------------------
 
-TEST(InvoiceLists, TheDaysAfterTheSinceDateHighestFirstWithoutLinesAndWithoutOrphans) {
+TEST(InvoiceLists, FromTheSinceDateOnHighestFirstWithoutLinesAndWithoutOrphans) {
     Opened o;
     o.folder.exec(kClients);
-    addInvoice(o.folder, 2001, 1001, "2024-03-01 00:00:00");   // on the since-date
-    addInvoice(o.folder, 2002, 1001, "2024-03-01 16:45:00");   // later that day: still the since-date
-    addInvoice(o.folder, 2003, 1002, "2024-03-02 00:00:00");
+    addInvoice(o.folder, 2001, 1001, "2024-03-01 00:00:00");   // the day before the since-date
+    addInvoice(o.folder, 2002, 1001, "2024-03-01 23:59:59");   // late that day: still the day before
+    addInvoice(o.folder, 2003, 1002, "2024-03-02 00:00:00");   // the start of the since-date
     addInvoice(o.folder, 2004, 9999, "2024-03-02 00:00:00");   // no client row
     addInvoice(o.folder, 2005, 1001, "2024-04-01 00:00:00");
     addInvoice(o.folder, 1999, 1002, "2024-03-05 00:00:00");   // numbered below the period's others
     addLine(o.folder, 5001, 2003, 1, 1, "1.25");
     addLine(o.folder, 5002, 2003, 1, 1, "2.5");
-    const vb::Date since = vb::Date::fromYmd(2024, 3, 1);
+    const vb::Date since = vb::Date::fromYmd(2024, 3, 2, 15, 0, 0);   // a time typed with it does not count
 
     auto all = o.inv.GetAllInvoices(since);
     EXPECT_EQ(column(all, "InvoiceNum"), std::vector<int>({2005, 2003, 1999}));
@@ -825,16 +867,16 @@ TEST(InvoiceLists, TheDaysAfterTheSinceDateHighestFirstWithoutLinesAndWithoutOrp
     EXPECT_EQ(column(o.inv.GetCustInvoices(9999, vb::Date()), "InvoiceNum"), std::vector<int>());
 }
 
-TEST(Payments, ListedStrictlyAfterByDateThenNumberForOneOrAllClients) {
+TEST(Payments, ListedFromTheSinceDateOnByDateThenNumberForOneOrAllClients) {
     Opened o;
     o.folder.exec(kClients);
     o.folder.exec("INSERT INTO tb_Receive (TransNum, CustNum, Type, [Date], Amount) VALUES "
-                  "(7001, 1001, 'Cash', '2024-03-01 14:00:00', 1),"     // on the since-date
+                  "(7001, 1001, 'Cash', '2024-03-01 14:00:00', 1),"     // the day before the since-date
                   "(7004, 1001, 'Cash', '2024-03-02 00:00:00', 2),"
                   "(7003, 1002, 'Cash', '2024-03-02 00:00:00', 3),"
                   "(7002, 1001, 'Cash', '2024-03-05 00:00:00', 4),"
                   "(7005, 9999, 'Cash', '2024-03-05 00:00:00', 5)");   // no client row
-    const vb::Date since = vb::Date::fromYmd(2024, 3, 1);
+    const vb::Date since = vb::Date::fromYmd(2024, 3, 2);
     auto all = o.inv.AllPayments(since, -1);
     EXPECT_EQ(o.inv.CustNum(), -1);
     EXPECT_EQ(column(all, "TransNum"), std::vector<int>({7003, 7004, 7002}));
@@ -912,6 +954,6 @@ TEST(InvoiceLocale, ACommaDecimalDayFirstLocaleStoresAndReadsTheSameValues) {
     EXPECT_EQ(en, QStringList({"2024-02-03 04:05:06", "2024-12-01 00:00:00", "12.5", "1.5", "1234.5678", "0.0001", "2",
                                "99.995", "1000.25", "2024-02-04 00:00:00"}));
     EXPECT_EQ(deTotal, enTotal);
-    EXPECT_EQ(enTotal, "1323.5635");   // 99.995 - 12.499375 + 1234.5678 + 0.0001 + 1.5
+    EXPECT_EQ(enTotal, "1323.57");   // 100.00 - 12.50 + 1234.57 + 0.00 + 1.50, each part in cents
     EXPECT_EQ(deListed, enListed);
 }

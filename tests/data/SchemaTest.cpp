@@ -43,15 +43,17 @@ QStringList rowsOf(ado::Recordset& rs) {
 // Every ClientBals an earlier build wrote, from today's view: one counting
 // tomorrow's rows, the nested one, the ones storing each level (line sums
 // inline or a level of their own), and the one comparing dates by index.
-QStringList formerClientBals(const QString& view) {
-    return {QString(view).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView(),
+QStringList formerClientBals() {
+    // The form before whole cents, and the ones before it, made from it.
+    const QString four = Client::FourPlaceClientBalsView();
+    return {four, QString(four).replace("< datetime(", "<= datetime("), Client::NestedClientBalsView(),
             Client::MaterializedClientBalsView(),
             QString(Client::MaterializedClientBalsView())
                 .remove(" Lines AS (\n  SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY InvoiceNum),\n")
                 .replace("FROM tb_Invoice i LEFT JOIN Lines l ON l.InvoiceNum = i.InvoiceNum",
                          "FROM tb_Invoice i\n  LEFT JOIN (SELECT InvoiceNum, sum(Amount) AS L FROM tb_trans GROUP BY "
                          "InvoiceNum) l\n         ON l.InvoiceNum = i.InvoiceNum"),
-            QString(view).replace("+i.Date", "i.Date").replace("WHERE +Date", "WHERE Date")};
+            QString(four).replace("+i.Date", "i.Date").replace("WHERE +Date", "WHERE Date")};
 }
 
 } // namespace
@@ -134,7 +136,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
     Client c;
     c.InitAccess(f.path() + "\\Vantrel.mdb");
     c.OpenCn();
-    for (const QString& former : formerClientBals(view)) {
+    for (const QString& former : formerClientBals()) {
         ASSERT_NE(former, view);
         f.exec("drop view ClientBals; " + former);
         for (const bool busy : {true, false}) {
@@ -154,7 +156,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
                 got << QStringLiteral("%1 %2 %3").arg(vb::CLng(rs->Fields("CustNum").Value()))
                            .arg(rs->Fields("FullName").Value().str())
                            .arg(vb::CCur(rs->Fields("Bal").Value()).toInvariantString());
-            // 1006 owes 0.0001, which shows as nothing owed.
+            // 1006 is charged 0.0001, which the invoice shows as nothing.
             EXPECT_EQ(got, QStringList({"1003 adams, al 5", "1002 Adams, Ann 56", "1001 zed, Z 10", "1009 ZED, z 7"}))
                 << former.toStdString();
         }
@@ -165,7 +167,7 @@ TEST(Schema, ClientBalsListsOnlyPositiveBalancesByNameIgnoringCase) {
     Globals::SharedInvoice->InitAccess(f.path() + "\\Vantrel.mdb");
     for (int n : {1001, 1002, 1003, 1004, 1006})
         EXPECT_EQ(c.ClientBal(n, vb::Date()).toInvariantString(),
-                  (QStringList{"10", "56", "5", "0", "0.0001"})[n == 1006 ? 4 : n - 1001]) << n;
+                  (QStringList{"10", "56", "5", "0", "0"})[n == 1006 ? 4 : n - 1001]) << n;
     Globals::SharedInvoice.reset();
     c.CloseCn();
 }
@@ -214,12 +216,12 @@ TEST(Schema, ClientBalsAgreesWithClientBalForEveryClient) {
     }
     f.exec(sql + QStringLiteral("COMMIT;"));
 
-    // The forms of earlier versions listed the same rows to the bit.
-    const QString view = f.scalar("select sql from sqlite_master where name = 'ClientBals'");
-    for (const QString& former : formerClientBals(view).mid(1)) {
+    // The forms of earlier versions listed the same rows as each other to the bit.
+    f.exec("CREATE VIEW FourPlaces" + Client::FourPlaceClientBalsView().mid(QStringLiteral("CREATE VIEW ClientBals").size()));
+    for (const QString& former : formerClientBals().mid(2)) {
         f.exec("DROP VIEW IF EXISTS Former; " + QString(former).replace("VIEW ClientBals", "VIEW Former"));
-        EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM ClientBals)) + "
-                           "(SELECT count(*) FROM (SELECT * FROM ClientBals EXCEPT SELECT * FROM Former))"), "0");
+        EXPECT_EQ(f.scalar("SELECT (SELECT count(*) FROM (SELECT * FROM Former EXCEPT SELECT * FROM FourPlaces)) + "
+                           "(SELECT count(*) FROM (SELECT * FROM FourPlaces EXCEPT SELECT * FROM Former))"), "0");
     }
     // Read in parts at once, the list is the view's as one statement reads it.
     auto plain = std::make_shared<ado::Connection>();

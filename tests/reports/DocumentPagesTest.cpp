@@ -1,5 +1,6 @@
 // Every document over a sample (VANTREL_SAMPLE_CLIENTS clients; VANTREL_PDF_DIR saves each as PDF) of long names,
-// notes with line feeds and tabs, 51 categories: no text past the margins, a client's later pages name the client.
+// notes with line feeds and tabs, 51 categories, amounts stored by earlier versions with fractions of a cent: no
+// text past the margins, a client's later pages name the client, every list foots as printed.
 #include <QDir>
 #include "customers/InvoiceFixture.h"
 #include "data/Vendor.h"
@@ -28,10 +29,10 @@ WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 51) INS
 WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 102) INSERT INTO tb_Inventory SELECT 100 + i, 1 + i % 51, 'Stainless fitting, marine grade, size ' || i, 2.5, 5, 3, '12 months' FROM k;
 WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) INSERT INTO tb_Client (CustNum, Fname, Lname, BillFname, BillLname, BillAddress1, BillCity, BillState, BillZipcode, ShipFname, ShipLname, shipAddress1, ShipCity, ShipState, ShipZipcode, ShipHomePhone) SELECT 1000 + i, 'Max', 'Featherstonehaugh ' || i, 'Maximilian Bartholomew', 'Featherstonehaugh-Worthington ' || i, 'Suite ' || i || ', Harbourfront Commerce Tower, 1400 Long Wharf Road', 'South Portsmouth Heights', 'NH', '03801', 'Maximilian Bartholomew', 'Featherstonehaugh-Worthington ' || i, 'Loading Dock ' || i || ', Northwestern Industrial Estate', 'South Portsmouth Heights', 'NH', '03801-4455', '603-555-0199' FROM k;
 WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1 + 21) INSERT INTO tb_Invoice SELECT 5000 + i, CASE WHEN i > %1 THEN 1001 ELSE 1000 + i END, '2026-11-' || (10 + i % 19) || ' 00:00:00', 'Spring refit of the fittings, the deck hardware polished and refitted by hand', 5, 1.5, 12.5, '2026-12-01 00:00:00', 'UPS Ground', '', 0, 'Jo Anne Marie Fitzgerald-Worthington', 'Net 30' FROM k;
-WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 3 * %1 + 90) INSERT INTO tb_trans SELECT 1 + i, 5001 + i / 3, 101 + i % 102, 1 + i % 4, 10, CASE i % 3 WHEN 0 THEN 'Marine-grade varnish, three coats, hand-sanded' WHEN 1 THEN '00000000000000000000000000000000' || char(10) || '9' ELSE 'Tabbed' || char(9) || 'notes' || char(9) || 'from' || char(13, 10) || 'an older file' END, CASE WHEN i % 5 = 0 THEN -2 END, CASE WHEN i % 10 = 0 THEN '2026-12-02 00:00:00' END FROM k;
+WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 3 * %1 + 90) INSERT INTO tb_trans SELECT 1 + i, 5001 + i / 3, 101 + i % 102, 1 + i % 4, 10.005, CASE i % 3 WHEN 0 THEN 'Marine-grade varnish, three coats, hand-sanded' WHEN 1 THEN '00000000000000000000000000000000' || char(10) || '9' ELSE 'Tabbed' || char(9) || 'notes' || char(9) || 'from' || char(13, 10) || 'an older file' END, CASE WHEN i % 5 = 0 THEN -2 END, CASE WHEN i % 10 = 0 THEN '2026-12-02 00:00:00' END FROM k;
 UPDATE tb_trans SET InvoiceNum = 5002 WHERE InvoiceNum > 5000 + %1 + 21;
-WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1 + 27) INSERT INTO tb_Receive SELECT i, CASE WHEN i > %1 THEN 1001 ELSE 1000 + i END, 'Check', '', '2026-11-' || (20 + i % 9) || ' 00:00:00', 5, '' FROM k;
-WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 40) INSERT INTO tb_GL SELECT i, '2026-' || substr('0' || (1 + i % 11), -2) || '-15 00:00:00', i, 'Northwestern Industrial Supplies Limited', i, 0, CASE i % 3 WHEN 0 THEN 'Rent' ELSE 'Supplies' END, CASE WHEN i % 8 = 0 THEN 100 ELSE 0 END, 'Deposit of the weekly takings from the harbour shop and the chandlery counter' FROM k)";
+WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1 + 27) INSERT INTO tb_Receive SELECT i, CASE WHEN i > %1 THEN 1001 ELSE 1000 + i END, 'Check', '', '2026-11-' || (20 + i % 9) || ' 00:00:00', 5.005, '' FROM k;
+WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 40) INSERT INTO tb_GL SELECT i, '2026-' || substr('0' || (1 + i % 11), -2) || '-15 00:00:00', i, 'Northwestern Industrial Supplies Limited', i + 0.005, 0, CASE i % 3 WHEN 0 THEN 'Rent' ELSE 'Supplies' END, CASE WHEN i % 8 = 0 THEN 100.005 ELSE 0 END, 'Deposit of the weekly takings from the harbour shop and the chandlery counter' FROM k)";
 
 template <class T>
 Doc opened(const std::function<void()>& before = [] {}) {
@@ -68,6 +69,7 @@ TEST_F(DocumentPagesTest, EveryDocumentOfASampleStaysInsideTheMarginsAndSaysWhos
         SCOPED_TRACE(name.toStdString());
         Doc d = open();
         EXPECT_EQ(testsupport::outsideMargins(d).join("\n").toStdString(), "");
+        EXPECT_EQ(testsupport::unfooted(d).join("\n").toStdString(), "");
         int later = 0, titles = 0;
         for (const printer::Page& p : d.Pages()) {
             QString number = "Page 1 of 1", top = p.texts.value(0).text;

@@ -98,7 +98,8 @@ TEST_F(Prt30DaysTest, ListsOnlyClientsWhoseLastPaymentIsOlderThanTheDayCountOlde
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-// The last payment decides, not the oldest; its date and amount are printed.
+// The last payment that counts decides (not the oldest, nor one dated after
+// today, which no balance counts yet); its date and amount are printed.
 TEST_F(Prt30DaysTest, ShowsTheLastPaymentAndTheBalanceOfEachClientListed) {
     const testsupport::SplitReads split;   // balances and payments read in a part per client
     charged(1001, "Recent");
@@ -109,6 +110,9 @@ TEST_F(Prt30DaysTest, ShowsTheLastPaymentAndTheBalanceOfEachClientListed) {
     paid(4, 1002, 45, 150.5);
     charged(1003, "Oldest");
     paid(5, 1003, 70, 25);
+    charged(1004, "Postdated");
+    paid(6, 1004, 195, 600);
+    paid(7, 1004, -90, 100);         // next March
     startProgram();
 
     Prt30Days& p = open(30);
@@ -127,10 +131,11 @@ TEST_F(Prt30DaysTest, ShowsTheLastPaymentAndTheBalanceOfEachClientListed) {
         EXPECT_EQ(t.columns[c].alignment, aligns[c]) << c;
     }
     EXPECT_EQ(row(t, 0), QStringList({"Client#", "Name", "Balance", "Last Pmt Date", "Last Pmt Amount"}));
-    ASSERT_EQ(t.rowCount(), 2);
-    EXPECT_EQ(row(t, 1), QStringList({"1003", "Oldest, Pat", money(975), daysAgoText(70), money(25)}));
-    EXPECT_EQ(row(t, 2), QStringList({"1002", "Stale, Pat", money(749.5), daysAgoText(45), money(150.5)}));
-    EXPECT_EQ(grandTotal(p), "Grand Total: " + money(975 + 749.5));
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(row(t, 1), QStringList({"1004", "Postdated, Pat", money(400), daysAgoText(195), money(600)}));
+    EXPECT_EQ(row(t, 2), QStringList({"1003", "Oldest, Pat", money(975), daysAgoText(70), money(25)}));
+    EXPECT_EQ(row(t, 3), QStringList({"1002", "Stale, Pat", money(749.5), daysAgoText(45), money(150.5)}));
+    EXPECT_EQ(grandTotal(p), "Grand Total: " + money(400 + 975 + 749.5));
     EXPECT_TRUE(d.Texts(printer::PlacedText::Paragraph).last().font.bold);
     EXPECT_FALSE(Form::isLoaded<LoadingClients>());
 }

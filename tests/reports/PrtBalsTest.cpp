@@ -80,6 +80,22 @@ TEST_F(PrtBalsTest, ListsEveryClientOwingByNameWithTheirGrandTotal) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Clients owing half cents stored by an earlier version: the total is the
+// sum of the balances as printed, and however many clients there are, it
+// never stands alone at the top of a page.
+TEST_F(PrtBalsTest, TheGrandTotalFootsAndKeepsItsLastRowWhateverTheCount) {
+    startProgram();
+    for (int n = 1; n <= 60; ++n) {
+        owing(1000 + n, "Pat", QStringLiteral("Client%1").arg(n, 3, 10, QLatin1Char('0')), 20, 9.995);
+        if (n < 40) continue;
+        PrtBals& p = open();
+        EXPECT_EQ(p.VSInvoice.Tables().at(0).rowCount(), n);
+        EXPECT_EQ(testsupport::unfooted(p.VSInvoice).join("\n").toStdString(), "") << n << " clients";
+        EXPECT_EQ(paragraphs(p.VSInvoice).last(), "Grand Total: " + money(10.01 * n)) << n << " clients";
+        Form::unload<PrtBals>();
+    }
+}
+
 TEST_F(PrtBalsTest, NoClientOwingGivesTheHeaderAloneAndAZeroTotal) {
     owing(1001, "Paid", "Up", 50, 50);
     startProgram();

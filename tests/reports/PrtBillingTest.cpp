@@ -361,7 +361,7 @@ TEST_F(PrtBillingTest, EveryWindowShowsTheOneTotalOfEachInvoice) {
     Globals::SharedInvoice->OpenCn();
     for (int n = 1001; n < 4000; ++n) total[n] = vb::FormatCurrency(Globals::SharedInvoice->InvoiceTotal(n));
     Globals::SharedInvoice->CloseCn();
-    EXPECT_EQ(total[1001], money(943.69));
+    EXPECT_EQ(total[1001], money(943.68));   // 1005.87 less 115.68 + 43.50 + 9.99
 
     Form::get<CustInvoices>().txtSinceDate.setText("1/1/2000");
     Globals::GetAllInvoices();

@@ -191,16 +191,16 @@ TEST_F(PrtInvoiceTest, UnitPriceAndBackOrderOfEachKindOfLine) {
     EXPECT_EQ(row(totals(p), 0).join(" "), "SubTotal " + money(36));
 }
 
-// The printed Total is the invoice's own total, to the cent the statement
-// charges, and the rows above it, as printed, add up to it.
+// The printed Total is the invoice's own total, each part in whole cents as
+// the statement charges it, and the rows above it, as printed, add up to it.
 TEST_F(PrtInvoiceTest, TotalsRowsAddUpToTheInvoicesOwnTotal) {
     struct Case { double discount, ship, interest, tax, amount; const char *discountRow, *shipRow, *total; } cases[] = {
-        {5, 0, 0, 0, 10.10, "$0.50", "$0.00", "$9.60"},         // the discount alone would print $0.51
-        {0, 0.005, 0, 0.005, 10, "$0.00", "$0.00", "$10.01"},   // tax and shipping would print $0.01 each
+        {5, 0, 0, 0, 10.10, "$0.51", "$0.00", "$9.59"},          // a half cent of discount is a cent
+        {0, 0.005, 0, 0.005, 10, "$0.00", "$0.01", "$10.02"},    // stored half cents charged as shown
         {5, 0, 0, 0, 10.05, "$0.50", "$0.00", "$9.55"},
-        {0, 1.004, 0.004, 0, 100, "$0.00", "$1.01", "$101.01"},
-        {5, 2.005, 1, 0.5, 10.05, "$0.50", "$2.00", "$13.05"},
-        {12.5, 0.0049, 0.0049, 0.0049, 0.04, "$0.00", "$0.01", "$0.05"},
+        {0, 1.004, 0.004, 0, 100, "$0.00", "$1.00", "$101.00"},
+        {5, 2.005, 1, 0.5, 10.05, "$0.50", "$2.01", "$13.06"},
+        {12.5, 0.0049, 0.0049, 0.0049, 0.04, "$0.01", "$0.00", "$0.03"},
         {2.5, 0, 0, 0, 0.51, "$0.01", "$0.00", "$0.50"},
     };
     companyRecord();

@@ -1,4 +1,7 @@
 #include "support/DocumentReader.h"
+#include <QMap>
+#include <QSet>
+#include "vb/Conv.h"
 
 namespace testsupport {
 
@@ -25,6 +28,43 @@ QStringList flow(const printer::PageDocument& d) {
                 lastTable = t.table;
             }
         }
+    return out;
+}
+
+QStringList unfooted(const printer::PageDocument& d) {
+    QStringList out;
+    const auto amount = [](const QString& s) { return s.isEmpty() ? vb::Currency() : vb::ParseCurrency(s); };
+    QMap<std::pair<int, int>, int> pageOf;   // (table, row) -> page
+    for (const printer::PlacedText& t : d.Texts(printer::PlacedText::Cell)) pageOf[{t.table, t.row}] = t.page;
+    vb::Currency all;
+    QSet<int> rowPages;   // pages holding a listed amount
+    for (int ti = 0; ti < d.Tables().size(); ++ti) {
+        const printer::Table& t = d.Tables().at(ti);
+        const int bal = int(t.header.indexOf("Balance")), charge = int(t.header.indexOf("Charge")),
+                  pay = int(t.header.indexOf("Payment"));
+        for (int r = 2; bal >= 0 && charge >= 0 && pay >= 0 && r <= t.rowCount() && !t.cell(r, bal).isEmpty(); ++r)
+            if (amount(t.cell(r - 1, bal)) + amount(t.cell(r, charge)) - amount(t.cell(r, pay)) != amount(t.cell(r, bal)))
+                out << QStringLiteral("table %1 row %2: balance %3").arg(ti).arg(r).arg(t.cell(r, bal));
+        int col = -1;
+        for (const char* name : {"Balance", "Payment", "Deposit", "Total Sales"})
+            if (col < 0 && charge < 0) col = int(t.header.indexOf(QString::fromLatin1(name)));
+        vb::Currency sum;
+        for (int r = 1, lastPage = 0; col >= 0 && r <= t.rowCount(); ++r) {
+            if (t.cell(r, col).isEmpty()) continue;
+            if (!row(t, r).contains(QStringLiteral("Total"))) {
+                sum += amount(t.cell(r, col));
+                rowPages << (lastPage = pageOf.value({ti, r}));
+            } else if (amount(t.cell(r, col)) != sum || pageOf.value({ti, r}) != lastPage) {
+                out << QStringLiteral("table %1: Total %2").arg(ti).arg(t.cell(r, col));
+            }
+        }
+        all += sum;
+    }
+    for (const printer::PlacedText& p : d.Texts(printer::PlacedText::Paragraph))
+        if (p.text.startsWith(QStringLiteral("Grand Total")) &&
+            (amount(p.text.mid(p.text.indexOf(QLatin1Char(':')) + 1).trimmed()) != all ||
+             (!rowPages.isEmpty() && !rowPages.contains(p.page))))
+            out << p.text;
     return out;
 }
 

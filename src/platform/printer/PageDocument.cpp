@@ -739,6 +739,18 @@ void PageDocument::setTableKeepWithPrevious(bool on) {
     pending_->table.keepWithPrevious = on;
 }
 
+void PageDocument::setTableKeepLastRows(int rows) {
+    requireTable("TableKeepLastRows");
+    pending_->table.keepLast = std::max(rows, 0);
+}
+
+void PageDocument::KeepWithTable(int lines) {
+    if (lastTable_ < 0 || lines <= 0) return;
+    FontSpec bold = font_;
+    bold.bold = !bold.bold;
+    keepWithPrevious(lines * std::max(lineHeight(font_), lineHeight(bold)));
+}
+
 void PageDocument::setTableBorder(int style) {
     if (style < 0) invalidArgument(QStringLiteral("border %1").arg(style));
     border_ = style;
@@ -813,7 +825,7 @@ void PageDocument::EndTable() {
     const int index = static_cast<int>(tables_.size()) - 1;
     // Each row is wrapped and measured once, whatever moves afterwards.
     const LayoutPtr rows = layoutRows(tables_[index]);
-    if (tables_[index].keepWithPrevious) keepWithPrevious(index, *rows);
+    if (tables_[index].keepWithPrevious) keepWithPrevious(tableHeight(*rows));
     keepChainWith(leadHeight(tables_[index], *rows));
     const FlowMark before = mark();
     placeTable(index, rows);
@@ -1031,14 +1043,13 @@ void PageDocument::rollback(const FlowMark& m) {
     p.fills.resize(m.fills);
 }
 
-// A table that must stay with the one before it and does not fit after it:
-// the earlier table is laid out again from where it started, breaking to the
+// What must stay with the table placed before it (a table, or the lines of
+// a total), own inches high, and does not fit after it: the earlier table is laid out again from where it started, breaking to the
 // next page before its last filled row (or later, when that many rows and
-// this table would not fit one page together).
-void PageDocument::keepWithPrevious(int index, const TableLayout& ownRows) {
+// what is kept with them would not fit one page together).
+void PageDocument::keepWithPrevious(double own) {
     const int prev = lastTable_;
-    if (prev < 0 || prev >= index) return;
-    const double own = tableHeight(ownRows);
+    if (prev < 0) return;
     if (y_ + own <= bottomLimit() + kEps) return;
     const Table& p = tables_[prev];
     if (p.rowCount() == 0 || p.columns.isEmpty()) return;
@@ -1192,8 +1203,19 @@ void PageDocument::placeTable(int index, const LayoutPtr& layout, int breakBefor
     if (hasHeader) placeRow(0);
     const int given = t.rowCount() - t.filler;
     t.fillerShown = 0;
+    // The row before the kept last rows goes to the next page with them
+    // when they would not fit below it (and all of them fit one page).
+    const int keptFrom = t.keepLast > 0 ? given - t.keepLast : 0;
+    auto keptHeight = [&] {
+        double h = 0;
+        for (int k = keptFrom; k <= given; ++k) h += rows[size_t(k)].height;
+        return h;
+    };
     for (int r = 1; r <= t.rowCount(); ++r) {
         if (r == breakBefore && r > 1 && !atTop()) newSegment();
+        else if (r == keptFrom && r > 1 && !atTop() && y_ + keptHeight() > bottomLimit() + kEps &&
+                 headH + keptHeight() <= bottomLimit() - marginTop_ + kEps)
+            newSegment();
         // Filler rows only fill what the page has left.
         if (r > given && y_ + rows[r].height > bottomLimit() - reserve + kEps) break;
         if (r > given) ++t.fillerShown;

@@ -113,6 +113,7 @@ struct Table {
     int fillerShown = 0;             // how many of them were placed
     bool keepTogether = false;       // never split across pages
     bool keepWithPrevious = false;   // stays on the page of the previous table's last filled rows
+    int keepLast = 0;                // the last rows (a total) start no page without the row before them
     FontSpec font;                   // the flow's font when it was finished
     // Text of row r (0 = header), column c (0-based); "" past the end.
     QString cell(int r, int c) const;
@@ -223,6 +224,10 @@ public:
     // line): a heading never stands alone at the foot of a page.
     void setKeepWithNext(bool on) { keepWithNext_ = on; }
     bool KeepWithNext() const { return keepWithNext_; }
+    // The next lines (a total below a list) stay on the page of the table
+    // placed just before, with at least its last filled row: when they do
+    // not fit below it, its rows from that one on move to the next page.
+    void KeepWithTable(int lines);
     // The pages from here to the next NewPage form one client's document:
     // when it runs past one page, every later page begins with title and
     // " (continued)" above the flow, and the footer's right part reads
@@ -265,6 +270,10 @@ public:
     // (nothing placed between): when it does not fit after it, the earlier
     // table's rows from its last filled row on move to the next page too.
     void setTableKeepWithPrevious(bool on);
+    // The table's last rows (a total and the rows leading to it) never
+    // start a page of their own: when they do not fit below the row before
+    // them, that row moves to the next page with them.
+    void setTableKeepLastRows(int rows);
     void EndTable();                 // places the table into the flow at the current position
 
     // ---- where the flow stands ---------------------------------------------
@@ -361,7 +370,7 @@ private:
     // (inches) does not fit below them; goesOn: they are still being placed.
     bool keepChainWith(double needed, bool goesOn = false);
     int sectionOf(int page) const;     // index into sections_
-    void keepWithPrevious(int index, const TableLayout& ownRows);
+    void keepWithPrevious(double own);
     void fitBoldGrid(Pending& p);
     void takeFormat(const QString& format, const QString& header);
     FlowMark mark() const;

@@ -47,6 +47,8 @@ QString FormatCurrency(Currency c);
 // has no minor unit.
 QString FormatCurrencyExact(Currency c);
 Currency ParseCurrency(const QString& s);
+// The amount FormatCurrency shows: a total adds these, so it foots as printed.
+Currency ShownCurrency(Currency c);
 
 // The default date text: short date with 4-digit year, long time appended when not midnight,
 // the time alone when the date part is zero (en_US "12/9/2026", "12/9/2026 3:04:05 PM").

@@ -37,6 +37,15 @@ Currency Currency::operator-() const {
     return fromRaw(-v_);
 }
 
+Currency Currency::WholeCents() const {
+    // Integer steps, exact for every amount; one beyond the range raises 6.
+    const int64_t rest = v_ % 100;
+    const Currency cents = fromRaw(v_ - rest);
+    if (rest >= 50) return cents + fromRaw(100);
+    if (rest <= -50) return cents - fromRaw(100);
+    return cents;
+}
+
 QString Currency::toInvariantString() const {
     const bool negative = v_ < 0;
     // Unsigned, so the most negative value has a magnitude too.

@@ -25,6 +25,10 @@ public:
     Currency operator-() const;
     Currency& operator+=(Currency o) { return *this = *this + o; }
     Currency& operator-=(Currency o) { return *this = *this - o; }
+    // To whole cents, halves away from zero, as a two-decimal currency text
+    // shows it: the rule every amount a client is charged is worked out by.
+    Currency WholeCents() const;
+    bool IsWholeCents() const { return v_ % 100 == 0; }
     auto operator<=>(const Currency&) const = default;
 
     // Invariant text: '.' decimal, no grouping, shortest form ("12.5", "0", "-0.0001").

@@ -659,6 +659,24 @@ TEST(PageDocument, TotalsStayWholeOnThePageOfTheLastLines) {
     }
 }
 
+// A list's blank row and total row never start a page without the last
+// entry, whatever the number of entries.
+TEST(PageDocument, AListsTotalRowKeepsItsLastEntry) {
+    for (int n = 30; n <= 60; ++n) {
+        PageDocument d;
+        d.StartDoc();
+        d.StartTable();
+        for (int r = 1; r <= n; ++r) d.AddTableCells("1in|>1in;", "Date|Payment;", {"1/1/2026", "$1.00"});
+        d.AddTableCells("1in|>1in;", "Date|Payment;", {"", ""});
+        d.AddTableCells("1in|>1in;", "Date|Payment;", {"Total", QStringLiteral("$%1.00").arg(n)});
+        d.setTableCell(tcRowHeight, 1, 0, n, 0, "0.2in");
+        d.setTableKeepLastRows(2);
+        d.EndTable();
+        d.EndDoc();
+        EXPECT_EQ(testsupport::unfooted(d).join(", ").toStdString(), "") << n << " entries";
+    }
+}
+
 namespace {
 struct BandCase {
     const char* name;
