@@ -297,17 +297,24 @@ int32_t Invoice::refuseIfAnotherClients(const QString& row, int32_t num, int32_t
     return cust;
 }
 
-bool Invoice::DeleteInvoice(int32_t InvoiceNum, int32_t CustNum) {
+template <typename F>
+bool Invoice::deleteOwned(const char* proc, RecordEvents::What what, const QString& row, int32_t num, int32_t CustNum,
+                          const QString& whose, F&& remove) {
     int32_t cust = 0;
-    const bool deleted = Trap("DeleteInvoice", [&] {
+    const bool deleted = Trap(proc, [&] {
         ado::Transaction t(*cn);
-        cust = refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum, CustNum,
-                                      QStringLiteral("Invoice %1 is now another client's; nothing was deleted."));
-        Exec(QStringLiteral("delete * from tb_invoice where InvoiceNum = ") + SqlLong(InvoiceNum));
-        removeLines(QStringLiteral("InvoiceNum = ") + SqlLong(InvoiceNum));
+        cust = refuseIfAnotherClients(row, num, CustNum, whose);
+        Exec(QStringLiteral("delete * from ") + row + SqlLong(num));
+        remove();
         t.Commit();
     });
-    return Published({RecordEvents::InvoiceDeleted, InvoiceNum, cust}, deleted);
+    return Published({what, num, cust}, deleted);
+}
+
+bool Invoice::DeleteInvoice(int32_t InvoiceNum, int32_t CustNum) {
+    return deleteOwned("DeleteInvoice", RecordEvents::InvoiceDeleted, QStringLiteral("tb_Invoice where InvoiceNum = "),
+                       InvoiceNum, CustNum, QStringLiteral("Invoice %1 is now another client's; nothing was deleted."),
+                       [&] { removeLines(QStringLiteral("InvoiceNum = ") + SqlLong(InvoiceNum)); });
 }
 
 Invoice::HeaderValues Invoice::Header() const {
@@ -540,15 +547,8 @@ bool Invoice::SavePayment() {
 }
 
 bool Invoice::DeletePayment(int32_t PayNum, int32_t CustNum) {
-    int32_t cust = 0;
-    const bool deleted = Trap("DeletePayment", [&] {
-        ado::Transaction t(*cn);
-        cust = refuseIfAnotherClients(QStringLiteral("tb_Receive where TransNum = "), PayNum, CustNum,
-                                      QStringLiteral("Payment %1 is now another client's; nothing was deleted."));
-        Exec(QStringLiteral("delete * from tb_Receive where Transnum = ") + SqlLong(PayNum));
-        t.Commit();
-    });
-    return Published({RecordEvents::PaymentDeleted, PayNum, cust}, deleted);
+    return deleteOwned("DeletePayment", RecordEvents::PaymentDeleted, QStringLiteral("tb_Receive where TransNum = "),
+                       PayNum, CustNum, QStringLiteral("Payment %1 is now another client's; nothing was deleted."), [] {});
 }
 
 // --- Numbers -------------------------------------------------------------

@@ -195,6 +195,11 @@ private:
     // num) is stored under (0 when none); refused when that is another client
     // than CustNum (0: not checked).
     int32_t refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message);
+    // Deletes that row of CustNum's (0: whoever's) and what remove removes with
+    // it, in one transaction, and tells the client it belonged to.
+    template <typename F>
+    bool deleteOwned(const char* proc, RecordEvents::What what, const QString& row, int32_t num, int32_t CustNum,
+                     const QString& whose, F&& remove);
     // The header fields still as loaded take the file's values (inside the save).
     void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
     // Claims the line's key and writes it (keeping its Ordered date).
