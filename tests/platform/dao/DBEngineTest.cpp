@@ -24,15 +24,7 @@
 
 namespace {
 
-template <class F>
-vb::RuntimeError errorOf(F&& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e;
-    }
-    return vb::RuntimeError(0, QString());
-}
+using testsupport::errorOf;
 
 void writeJunk(const QString& path) {
     QFile f(path);
