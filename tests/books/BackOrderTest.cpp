@@ -40,6 +40,14 @@ protected:
                     "(15, 5001, 9, 2, 4, 'Washer', -2)");
         folder.exec("update tb_trans set Ordered = '2026-05-01 00:00:00' where TransNum = 15");
     }
+    // Line 14 removed and its number taken by another client's new line.
+    void numberGivenAgain() {
+        folder.exec("insert into tb_Client (CustNum, Fname, Lname) values (1003, 'Ann', 'Other');"
+                    "insert into tb_Invoice (InvoiceNum, CustNum, [Date]) values (5005, 1003, '2026-06-01 00:00:00');"
+                    "delete from tb_trans where TransNum = 14;"
+                    "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values "
+                    "(14, 5005, 4, 2, 8, 'Cap', -2)");
+    }
     QString ordered(int trans) const {
         // "" for a line not ordered.
         return folder.scalar(QStringLiteral("select ifnull(Ordered, '') from tb_trans where TransNum = %1").arg(trans));
@@ -125,12 +133,8 @@ TEST_F(BackOrderTest, ADateGoesOnlyToTheLineListedNotToANumberGivenAgain) {
     threeToOrder();
     BackOrderSet& w = open();
     auto at = rowsByTrans(w.InventoryList);
-    folder.exec("insert into tb_Client (CustNum, Fname, Lname) values (1003, 'Ann', 'Other');"
-                "insert into tb_Invoice (InvoiceNum, CustNum, [Date]) values (5005, 1003, '2026-06-01 00:00:00');"
-                "delete from tb_trans where TransNum = 14;"
-                "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values "
-                "(14, 5005, 4, 2, 8, 'Cap', -2);"
-                "update tb_trans set Backorder = -4, Qty = 4 where TransNum = 13");
+    numberGivenAgain();
+    folder.exec("update tb_trans set Backorder = -4, Qty = 4 where TransNum = 13");
     testsupport::click(w.btnSetAll);
     boxes.expect(vb::vbOK, "These lines changed or were removed since the list was read, and no order date was "
                            "stored for them: 13, 14.  Open the window again to see the lines to order now.");
@@ -154,11 +158,7 @@ TEST_F(BackOrderTest, ATypedDateFollowsItsLineThroughARelistNotItsNumber) {
     BackOrderSet& w = open();
     ASSERT_TRUE(GridDriver(w.InventoryList).edit(rowsByTrans(w.InventoryList)[14], B::colOrderDate, "12/8/2026"));
     ASSERT_TRUE(GridDriver(w.InventoryList).edit(rowsByTrans(w.InventoryList)[11], B::colOrderDate, "12/7/2026"));
-    folder.exec("insert into tb_Client (CustNum, Fname, Lname) values (1003, 'Ann', 'Other');"
-                "insert into tb_Invoice (InvoiceNum, CustNum, [Date]) values (5005, 1003, '2026-06-01 00:00:00');"
-                "delete from tb_trans where TransNum = 14;"
-                "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values "
-                "(14, 5005, 4, 2, 8, 'Cap', -2)");
+    numberGivenAgain();
     w.Relist();
     auto at = rowsByTrans(w.InventoryList);
     EXPECT_EQ(w.InventoryList.TextMatrix(at[14], B::colOrderDate), "");

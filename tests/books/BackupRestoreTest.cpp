@@ -68,6 +68,13 @@ protected:
         WindowFixture::TearDown();
         qputenv("HOME", savedHome);
     }
+    // Every window closed and the state reset between the cases of a table.
+    void startAgain() {
+        forms::Form::unloadAll();
+        testsupport::ResetWindowsAndState();
+        Globals::IniPath = folder.iniFile();
+        boxes.clear();
+    }
     void remember(const QString& value) {
         ASSERT_TRUE(profile::WritePrivateProfileString("Data", "BackUpTo", value, folder.iniFile()));
     }
@@ -111,9 +118,7 @@ TEST_F(BackupRestoreTest, LoadShowsTheRememberedFolderOrOneThatLasts) {
         EXPECT_EQ(w.txtLocation.Text(), c.expected);
         EXPECT_EQ(w.Dir1.Path(), c.expected == lasting ? QDir::cleanPath(home.path()) : c.expected);
         if (c.expected != lasting) EXPECT_EQ(w.Drive1.Drive(), QDir::rootPath());
-        forms::Form::unloadAll();
-        testsupport::ResetWindowsAndState();
-        Globals::IniPath = folder.iniFile();
+        startAgain();
     }
 }
 
@@ -351,10 +356,7 @@ TEST_F(BackupRestoreTest, RestoreOverADeadWritersJournalOrAnUnreadableFileIsExac
         if (state == DeadWriter) EXPECT_EQ(rowsOf(keep).size(), 500);   // as before the dead writer began
         if (state == NotADatabase) EXPECT_EQ(readAll(keep), oldBytes);
         EXPECT_EQ(QFile::exists(keep), state != Missing);
-        forms::Form::unloadAll();
-        testsupport::ResetWindowsAndState();
-        Globals::IniPath = folder.iniFile();
-        boxes.clear();
+        startAgain();
     }
 }
 
@@ -541,10 +543,7 @@ TEST_F(BackupRestoreTest, ARestoreWhoseKeepStepFailsIsDoneAndNamesTheTrueCopy_Or
         QStringList left = QDir(dir).entryList({"*.mdb*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         left.removeAll("Vantrel.mdb"), left.removeAll("BeforeRestoreVantrel.mdb");
         EXPECT_EQ(left, keptAside || c.leftover ? QStringList{"BeforeRestoreVantrel.mdb.new"} : QStringList{});
-        forms::Form::unloadAll();
-        testsupport::ResetWindowsAndState();
-        Globals::IniPath = folder.iniFile();
-        boxes.clear();
+        startAgain();
     }
 }
 

@@ -127,28 +127,6 @@ TEST_F(CustomerTest, EmptyStartOpensTheClientEditorOnANewClient) {
     EXPECT_EQ(Globals::CurrentCustNum, 0) << "a number shown, not stored, is no current client";
 }
 
-// The command is named so it runs as shown: newdb beside the program when
-// it is there, else how to build it; the path quoted.
-TEST_F(CustomerTest, AMissingDataFileIsToldOnceAndNothingIsCreated) {
-    ASSERT_TRUE(QFile::remove(folder.dataFile()));
-    const QString made = "'" + folder.path() + "/Vantrel.mdb'";
-    for (const bool newdbThere : {false, true}) {
-        SCOPED_TRACE(newdbThere);
-        if (newdbThere) QFile(folder.path() + "/newdb").open(QIODevice::WriteOnly);
-        boxes.expect(vb::vbOK, "Vantrel.mdb was not found in " + folder.path() + ".\r\n" +
-                                   (newdbThere ? "Make a new, empty one with:\r\n'" + folder.path() + "/newdb' " + made
-                                               : "Make a new, empty one with the newdb program that is built with "
-                                                 "Vantrel (scripts/build --target newdb builds it):\r\nnewdb " + made));
-        Form::get<Customer>().Show();
-        EXPECT_FALSE(Form::isLoaded<Customer>());
-        EXPECT_FALSE(Form::isLoaded<intro>());
-        EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
-        EXPECT_FALSE(QFile::exists(folder.dataFile()));
-        testsupport::ResetWindowsAndState();
-    }
-    EXPECT_EQ(boxes.shown().size(), 2u);
-}
-
 TEST_F(CustomerTest, FileNamesGivenToTheProgramAreToldToBeIgnored) {
     Customer::TellArgumentsIgnored({});
     EXPECT_TRUE(boxes.shown().empty());
@@ -158,22 +136,43 @@ TEST_F(CustomerTest, FileNamesGivenToTheProgramAreToldToBeIgnored) {
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
-// A folder or a pipe in the data file's place: told at once (nothing waits
-// for a pipe's writer), and left as it is.
-TEST_F(CustomerTest, AFolderOrPipeInPlaceOfTheDataFileIsToldAtOnce) {
-    const QString path = folder.dataFile();
-    for (const QString kind : {"folder", "pipe"}) {
+// A data file missing, a folder or a pipe in its place: told once at
+// once (nothing waits for a pipe's writer), nothing created and nothing
+// left running. The missing file's command runs as shown: newdb beside the
+// program when it is there, else how to build it; the path quoted.
+TEST_F(CustomerTest, AMissingOrUnusableDataFileIsToldOnceAndNothingIsCreated) {
+    const QString path = folder.dataFile(), made = "'" + folder.path() + "/Vantrel.mdb'";
+    const QString notFound = "Vantrel.mdb was not found in " + folder.path() + ".\r\nMake a new, empty one with";
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString told;
+    } cases[] = {
+        {"missing", [] { return true; },
+         notFound + " the newdb program that is built with Vantrel (scripts/build --target newdb builds it):\r\nnewdb " +
+             made},
+        {"missing, newdb beside the program", [&] { return QFile(folder.path() + "/newdb").open(QIODevice::WriteOnly); },
+         notFound + ":\r\n'" + folder.path() + "/newdb' " + made},
+        {"folder", [&] { return QDir().mkdir(path); }, path + " is not a data file (it is a folder)."},
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         path + " is not a data file (it is a pipe)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QFile::remove(path);
         QDir().rmdir(path);
-        ASSERT_TRUE(kind == "folder" ? QDir().mkdir(path) : ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        boxes.expect(vb::vbOK, path + " is not a data file (it is a " + kind + ").");
+        ASSERT_TRUE(c.make());
+        const bool there = QFileInfo::exists(path);
+        boxes.clear();
+        boxes.expect(vb::vbOK, c.told);
         Form::get<Customer>().Show();
-        EXPECT_FALSE(Form::isLoaded<Customer>()) << kind.toStdString();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_FALSE(Form::isLoaded<Customer>());
+        EXPECT_FALSE(Form::isLoaded<intro>());
         EXPECT_TRUE(Form::loadedForms().isEmpty()) << "nothing keeps the program running";
-        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(QFileInfo::exists(path), there);
         testsupport::ResetWindowsAndState();
     }
-    EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
 TEST_F(CustomerTest, AFileThatIsNotOursIsToldOnceAndTheProgramEndsWritingNothing) {
@@ -387,33 +386,28 @@ TEST_F(CustomerTest, DeleteClientAnsweredYesRemovesEverythingItOwns) {
     EXPECT_NE(Globals::CurrentCustNum, 1001);
 }
 
-TEST_F(CustomerTest, FailedDeleteKeepsTheSelectionAndReadsTheRowAgain) {
+// A delete answered No, or Yes and refused by the file, keeps the client
+// and its selection and reads its row again all the same.
+TEST_F(CustomerTest, DeleteClientAnsweredNoOrFailingKeepsTheClientAndReadsItsRowAgain) {
     addClients();
     Customer& w = start();
-    folder.exec("CREATE TRIGGER keep BEFORE DELETE ON tb_Client BEGIN SELECT RAISE(ABORT, 'client is locked'); END;"
-                "UPDATE tb_Client SET HomePhone = '555-9' WHERE CustNum = 1002;");
-    boxes.expect(vb::vbYes);
-    boxes.allowUnexpected(true);   // the data layer's one error report
-    w.mnuDelete_Click();
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown()[1].prompt.contains("client is locked"));
-    EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "3");
-    EXPECT_EQ(Globals::CurrentCustNum, 1002) << "a failed delete clears nothing";
-    EXPECT_EQ(Globals::CurrentCustName, "adams, Al ");
-    EXPECT_EQ(w.CustList2.Rows(), 4);
-    EXPECT_EQ(w.CustList2.TextMatrix(1, 3), "555-9") << "the client's row is read again all the same";
-}
-
-TEST_F(CustomerTest, DeleteClientAnsweredNoKeepsClientAndReadsItsRowAgain) {
-    addClients();
-    Customer& w = start();
-    folder.exec("UPDATE tb_Client SET HomePhone = '555-9' WHERE CustNum = 1002;");
-    boxes.expect(vb::vbNo);
-    w.mnuDelete_Click();
-    EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "3");
-    EXPECT_EQ(w.CustList2.Rows(), 4);
-    EXPECT_EQ(w.CustList2.TextMatrix(1, 3), "555-9") << "the client's row is read again after No too";
-    EXPECT_EQ(Globals::CurrentCustNum, 1002);
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing" : "No");
+        boxes.clear();
+        folder.exec(QString(failing ? "CREATE TRIGGER keep BEFORE DELETE ON tb_Client BEGIN SELECT RAISE(ABORT, "
+                                      "'client is locked'); END;" : "") +
+                    "UPDATE tb_Client SET HomePhone = '555-" + (failing ? "8" : "9") + "' WHERE CustNum = 1002;");
+        boxes.expect(failing ? vb::vbYes : vb::vbNo);
+        boxes.allowUnexpected(failing);   // the data layer's one error report
+        w.mnuDelete_Click();
+        ASSERT_EQ(boxes.shown().size(), failing ? 2u : 1u);
+        if (failing) EXPECT_TRUE(boxes.shown()[1].prompt.contains("client is locked"));
+        EXPECT_EQ(folder.scalar("SELECT count(*) FROM tb_Client"), "3");
+        EXPECT_EQ(Globals::CurrentCustNum, 1002);
+        EXPECT_EQ(Globals::CurrentCustName, "adams, Al ");
+        EXPECT_EQ(w.CustList2.Rows(), 4);
+        EXPECT_EQ(w.CustList2.TextMatrix(1, 3), failing ? "555-8" : "555-9");
+    }
 }
 
 // A client's row read again after its save or delete lands where a full

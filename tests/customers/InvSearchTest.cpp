@@ -205,13 +205,12 @@ TEST_F(InvSearchTest, WithoutCategoriesThePickerClosesAndOpensTheInventoryWindow
         boxes.clear();
         boxes.expect(vb::vbOK);
         testsupport::ModalAnswer answer([this, entered](forms::Form& cats) {
-            if (entered) folder.exec(QStringLiteral("INSERT INTO tb_InvCategories VALUES (1, 'General')"));
             // Left by its Exit when nothing was entered: the inventory window goes too.
-            if (entered) forms::Form::Unload(cats);
-            else dynamic_cast<InventoryCats&>(cats).btnExit_Click();
+            if (!entered) return dynamic_cast<InventoryCats&>(cats).btnExit_Click();
+            folder.exec(QStringLiteral("INSERT INTO tb_InvCategories VALUES (1, 'General')"));
+            forms::Form::Unload(cats);
         });
-        if (!entered) folder.exec(QStringLiteral("DELETE FROM tb_InvCategories"));
-        if (!entered) forms::Form::unload<frmInventory>();
+        if (!entered) folder.exec(QStringLiteral("DELETE FROM tb_InvCategories")), forms::Form::unload<frmInventory>();
         click(d.btnNewItem);
         testsupport::pump();
         EXPECT_FALSE(forms::Form::isLoaded<InvSearch>());

@@ -423,11 +423,11 @@ TEST_F(OtherWindowsTest, ClientEditorAndSalesListFollowInvoicesAndPayments) {
 // windows go.
 TEST_F(OtherWindowsTest, EveryOpenWindowFollowsEverySaveThatChangesWhatItShows) {
     invoice(3001, 1001, 0, 1);   // Bolt x1 and x2
-    folder.exec("INSERT INTO tb_trans VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0, NULL)");
     invoice(3002, 1001, 0, 1);
-    folder.exec("INSERT INTO tb_Receive VALUES (5001,1001,'Check','12','2026-12-01 00:00:00',10,''), "
-                "(5002,1001,'Check','13','2026-12-02 00:00:00',5,'')");
-    folder.exec("INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
+    folder.exec("INSERT INTO tb_trans VALUES (3101, 3001, 1, 2, 20, 'Bolt', 0, NULL);"
+                "INSERT INTO tb_Receive VALUES (5001,1001,'Check','12','2026-12-01 00:00:00',10,''), "
+                "(5002,1001,'Check','13','2026-12-02 00:00:00',5,'');"
+                "INSERT INTO tb_InvCategories (CatNum, Description) VALUES (1, 'Hardware')");
     Customer& main = start();
     select(main, 1);
     CustInvoices& sales = openSales(1001);   // first, then the profile: both renew on a save

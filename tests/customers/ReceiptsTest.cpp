@@ -2,7 +2,6 @@
 // and saved, the type list, the since-date and the client filter, editing
 // and deleting, failed saves that lose nothing, and the window's lifetime.
 #include <memory>
-#include <utility>
 #include <gtest/gtest.h>
 #include <QStringList>
 #include "controls/GridRowEditor.h"
@@ -59,11 +58,6 @@ protected:
         return w;
     }
     static QString cell(const Receipts& w, int r, int c) { return w.PaymentList.TextMatrix(r, c); }
-    // Types a whole payment into a row (date, type, amount), as the user does.
-    static void typePayment(GridDriver& d, int row, const QString& date, const QString& amount) {
-        for (const auto& [c, text] : {std::pair{R::colDate, date}, {R::colType, QStringLiteral("Cash")}, {R::colAmount, amount}})
-            ASSERT_TRUE(d.edit(row, c, text));
-    }
     QString stored(const QString& sql) const { return folder.scalar(sql); }
     int payments() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tb_Receive")).toInt(); }
     static vb::Currency balance(int custNum) {
@@ -449,7 +443,8 @@ TEST_F(ReceiptsTest, BadDateStopsTheSaveNamingTheCell) {
     Receipts& w = open(1001, QStringLiteral("Smith, John"));
     GridDriver d(w.PaymentList);
     d.focusIn();
-    typePayment(d, 1, QStringLiteral("99/99/99"), QStringLiteral("4"));
+    ASSERT_TRUE(d.edit(1, R::colDate, QStringLiteral("99/99/99")) && d.edit(1, R::colType, QStringLiteral("Cash")) &&
+                d.edit(1, R::colAmount, QStringLiteral("4")));
     ASSERT_EQ(w.PaymentList.Rows(), 3);
     QStringList prompts, blankRowMarkers;
     vb::setMsgBoxHandler([&](const QString& prompt, int, const QString&) {

@@ -453,18 +453,11 @@ TEST_P(InvoiceTotalCases, IsInWholeCentsAndPaidInFullLeavesNothingOwed) {
         EXPECT_EQ(cur(o.scalar("SELECT Balance FROM ClientBals WHERE CustNum = 1001").toLatin1()), total);
     o.folder.exec(QStringLiteral("INSERT INTO tb_Receive (TransNum, CustNum, [Date], Amount) VALUES "
                                  "(7001, 1001, '2024-03-02 00:00:00', %1)").arg(total.toInvariantString()));
-    Globals::SharedInvoice = std::make_shared<Invoice>();
-    Globals::SharedInvoice->InitAccess(o.folder.path() + "\\Vantrel.mdb");
-    Client client;
-    client.InitAccess(o.folder.path() + "\\Vantrel.mdb");
-    const ConnectionScope clientOpened = client.OpenScope();
-    EXPECT_EQ(client.ClientBal(1001, vb::Date()), vb::Currency());
+    testsupport::SharedOnDataFile(Globals::SharedInvoice);
+    EXPECT_EQ(testsupport::OpenOnDataFile<Client>()->ClientBal(1001, vb::Date()), vb::Currency());
     EXPECT_EQ(o.scalar("SELECT count(*) FROM ClientBals WHERE CustNum = 1001"), "0");
-    ClientSet set;
-    set.InitAccess(o.folder.path() + "\\Vantrel.mdb");
-    const ConnectionScope opened = set.OpenScope();
     std::unordered_map<int32_t, ClientSet::Statement> statements;
-    ASSERT_TRUE(set.Statements({1001}, vb::Date::fromYmd(2024, 1, 1), *Globals::SharedInvoice, statements));
+    ASSERT_TRUE(testsupport::OpenOnDataFile<ClientSet>()->Statements({1001}, vb::Date::fromYmd(2024, 1, 1), *Globals::SharedInvoice, statements));
     const ClientSet::Statement& st = statements[1001];
     ASSERT_EQ(st.charges.size(), 1u);
     ASSERT_EQ(st.payments.size(), 1u);

@@ -132,23 +132,16 @@ TEST(Reports, InventorySalesOfAnItemSoldInSeveralPartsAddUp) {
     folder.exec(QStringLiteral(
         "insert into tb_trans (TransNum, InvoiceNum, ItemNum, Qty, Amount, Notes, Backorder) values"
         "  (7, 1005, 1001, 3, 0.25, '', 0), (8, 1002, 1001, NULL, 2, '', 0), (9, 1005, 1002, 1, 1, '', 0);"));
-    struct Case {
-        vb::Date beg, end;
-        QStringList rows;
-    } cases[] = {
+    const struct { vb::Date beg, end; QStringList rows; } cases[] = {
         {kBeg, kEnd, {"1001|Tools|Widget|5|102.25", "1002|Garden|Widget|2|51"}},
         // A period holding every invoice splits by the table's own numbers.
         {vb::Date::fromYmd(2024, 1, 1), vb::Date::fromYmd(2024, 12, 31),
          {"1001|Tools|Widget|15|2102.25", "1002|Garden|Widget|2|51"}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         auto rep = OpenReports(c.beg, c.end);
         auto whole = rep->rsInventorySales();
-        ado::RecordsetPtr parts;
-        {
-            const testsupport::SplitReads split;
-            parts = rep->rsInventorySales();
-        }
+        const ado::RecordsetPtr parts = [&] { const testsupport::SplitReads split; return rep->rsInventorySales(); }();
         rep->CloseCn();
         ExpectSameSales(parts, whole);
         EXPECT_EQ(SalesRows(*parts), c.rows);

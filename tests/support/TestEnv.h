@@ -139,16 +139,18 @@ struct FailingRename {
     ~FailingRename();
 };
 
-// The number of the run-time error f raises; 0 when it raises none.
+// The run-time error f raises; number 0 when it raises none.
 template <class F>
-long errorNumberOf(F&& f) {
+vb::RuntimeError errorOf(F&& f) {
     try {
         f();
     } catch (const vb::RuntimeError& e) {
-        return e.Number();
+        return e;
     }
-    return 0;
+    return vb::RuntimeError(0, QString());
 }
+template <class F>
+long errorNumberOf(F&& f) { return errorOf(f).Number(); }
 
 // A data-access instance on the program folder's data file, set as the
 // shared one the way start-up leaves it.

@@ -16,6 +16,7 @@
 #include "vb/RuntimeError.h"
 
 using testsupport::errorNumberOf;
+using testsupport::errorOf;
 
 namespace {
 
@@ -56,6 +57,8 @@ protected:
             "insert into tb_Inventory values (3, 11, 'Bolt', NULL, NULL, NULL, '');"));
     }
     testsupport::ProgramFolder folder;
+    // A save of item 1, whose stock starts at 10.
+    const QString kSave = QStringLiteral("update tb_Inventory set instock = instock + 1 where ItemNum = 1");
 };
 
 // ---- Connection ----
@@ -329,7 +332,6 @@ TEST_F(RecordsetTest, ReadSnapshotHoldsItsReadsUntilAWriteOrItsEnd) {
 // save or a snapshot is under way another program still cannot commit.
 TEST_F(RecordsetTest, OtherHandlesOfTheFileLeaveEveryLockWhereItIs) {
     const QString file = folder.dataFile();
-    const QString save = "update tb_Inventory set instock = instock + 1 where ItemNum = 1";
     auto holder = openOn(file);
     auto others = [&] {
         auto other = openOn(file);
@@ -344,18 +346,18 @@ TEST_F(RecordsetTest, OtherHandlesOfTheFileLeaveEveryLockWhereItIs) {
     };
     {
         ado::Transaction t(*holder);
-        holder->Execute(save);
+        holder->Execute(kSave);
         others();
-        EXPECT_FALSE(testsupport::SecondWriter::Commits(file, save)) << "during a save";
+        EXPECT_FALSE(testsupport::SecondWriter::Commits(file, kSave)) << "during a save";
         t.Commit();
     }
     {
         const ado::ReadSnapshot snapshot;
         list(holder, "select count(*) from tb_Inventory");
         others();
-        EXPECT_FALSE(testsupport::SecondWriter::Commits(file, save)) << "during a snapshot";
+        EXPECT_FALSE(testsupport::SecondWriter::Commits(file, kSave)) << "during a snapshot";
     }
-    EXPECT_TRUE(testsupport::SecondWriter::Commits(file, save));
+    EXPECT_TRUE(testsupport::SecondWriter::Commits(file, kSave));
     EXPECT_EQ(folder.scalar("select instock from tb_Inventory where ItemNum = 1"), "12");
     holder->Close();
 }
@@ -366,28 +368,21 @@ TEST_F(RecordsetTest, OtherHandlesOfTheFileLeaveEveryLockWhereItIs) {
 // reused once it cannot.
 TEST_F(RecordsetTest, KeptHandlesFollowTheFilesPermissions) {
     const QString file = folder.dataFile();
-    const QString save = "update tb_Inventory set instock = instock + 1 where ItemNum = 1";
     auto cn = openOn(file);
-    cn->Execute(save);
+    cn->Execute(kSave);
     cn->Close();
     {
         const testsupport::Immutable frozen(file);
         ASSERT_TRUE(frozen.ok);
         cn->Open();
         EXPECT_TRUE(cn->IsReadOnly());
-        QString told;
-        try {
-            cn->Execute(save);
-        } catch (const vb::RuntimeError& e) {
-            told = e.Description();
-        }
-        EXPECT_EQ(told, file + " is read-only, so nothing was saved. Allow writing to the file and its folder, "
-                               "then try again.");
+        EXPECT_EQ(errorOf([&] { cn->Execute(kSave); }).Description(),
+                  file + " is read-only, so nothing was saved. Allow writing to the file and its folder, then try again.");
         cn->Close();
     }
     cn->Open();
     EXPECT_FALSE(cn->IsReadOnly());
-    cn->Execute(save);
+    cn->Execute(kSave);
     cn->Close();
     EXPECT_EQ(folder.scalar("select instock from tb_Inventory where ItemNum = 1"), "12");
 }

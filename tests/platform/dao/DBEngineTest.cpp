@@ -24,15 +24,7 @@
 
 namespace {
 
-template <class F>
-vb::RuntimeError errorOf(F&& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e;
-    }
-    return vb::RuntimeError(0, QString());
-}
+using testsupport::errorOf;
 
 void writeJunk(const QString& path) {
     QFile f(path);
@@ -165,24 +157,26 @@ TEST(DBEngine, CopiesOverTheLiveFileBetweenActionsAreReadAsTheyAre_EachCopyPriva
     EXPECT_EQ(typesOf(live, "Linked"), "Mon,Saved,Linked");
 }
 
+// The permission bits of path; 01000 when it cannot be read.
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
 TEST(DBEngine, NewDataFilesAreOwnerOnlyUnderTheUsualUmask_AndEachCopyHasTheModeOfItsDataFile) {
     const mode_t umaskBefore = ::umask(022);
     testsupport::ProgramFolder folder(false);
     const QString live = folder.dataFile(), made = folder.path() + "/made.mdb", copy = folder.path() + "/copy.mdb";
-    auto bits = [](const QString& path) {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000;
-    };
     ASSERT_EQ(QProcess::execute(QCoreApplication::applicationDirPath() + "/../newdb", {live}), 0);
-    EXPECT_EQ(bits(live), 0600u);
+    EXPECT_EQ(modeOf(live), 0600u);
     ado::Connection cn;
     cn.OpenNewFile(made);
     cn.Close();
-    EXPECT_EQ(bits(made), 0600u);
+    EXPECT_EQ(modeOf(made), 0600u);
     for (const mode_t mode : {0600, 0640, 0444}) {   // a read-only file is copied as well
         ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), mode), 0);
         dao::CopyDatabase(live, copy, true);
-        EXPECT_EQ(bits(copy), mode);
+        EXPECT_EQ(modeOf(copy), mode);
     }
     ::umask(umaskBefore);
 }
@@ -269,9 +263,7 @@ TEST(DBEngine, KilledMidBackupOrRestoreLosesNoRowAndLeavesNoFileMoreReadable) {
         SCOPED_TRACE("run " + std::to_string(run));
         for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
             const QString f = it.next();
-            struct stat st {};
-            ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0177, 0u) << f.toStdString();
+            EXPECT_EQ(modeOf(f) & 01177, 0u) << f.toStdString();
         }
         const QString now = padOf(live);
         EXPECT_TRUE(now == "ok:A3000" || now == "ok:B3000") << now.toStdString();
