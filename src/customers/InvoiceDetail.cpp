@@ -379,11 +379,7 @@ void InvoiceDetail::Form_QueryUnload(bool& Cancel, int UnloadMode) {
 
 void InvoiceDetail::GetInvoiceTotal() {
     vb::Trap(label("GetInvoiceTotal"), [&] {
-        vb::Currency sum;
-        for (int r = 1; r < ItemList.Rows(); ++r) {
-            const QString cell = ItemList.TextMatrix(r, colTotal);
-            if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
-        }
+        const vb::Currency sum = LinesTotal();
         double discount = 0;
         if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
         vb::Currency shipping, interest, tax;
@@ -402,13 +398,7 @@ bool InvoiceDetail::readCharges(vb::Currency& shipping, vb::Currency& interest, 
 
 void InvoiceDetail::GetTax() {
     vb::Trap(label("GetTax"), [&] {
-        vb::Currency sum;
-        if (ItemList.Rows() >= 2) {
-            for (int r = 1; r < ItemList.Rows(); ++r) {
-                const QString cell = ItemList.TextMatrix(r, colTotal);
-                if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
-            }
-        }
+        const vb::Currency sum = LinesTotal();
         double discount = 0;
         if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
         txtTax.setText(vb::FormatCurrency(Invoice::TaxOf(sum, discount, Globals::StateTaxRate)));
