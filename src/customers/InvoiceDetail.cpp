@@ -841,7 +841,6 @@ bool InvoiceDetail::SaveLine(int row, QString& key) {
         TellLineRefused(outcome, num, inv->ItemNum);
         return false;
     }
-    QtyResult = inv->StockAfter;
     BackOrderAdded = inv->BackOrderAdded;
     ItemList.setTextMatrix(row, colBackOrder, inv->BackOrder == 0 ? QString() : QString::number(inv->BackOrder));
     Globals::InvoicesUpdated = true;
