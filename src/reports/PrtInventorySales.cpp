@@ -168,11 +168,6 @@ void PrtInventorySales::InventoryPreview() {
             }
             d.EndTable();
         }
-        // The total never stands alone at the top of a page.
-        d.KeepWithTable(2);
-        d.Paragraph(QString());
-        d.setFontBold(true);
-        d.Paragraph(QStringLiteral("Grand Total Inventory Sales:  ") + vb::FormatCurrency(total_.Total()));
-        d.EndDoc();
+        reports::GrandTotalClosing(d, QStringLiteral("Grand Total Inventory Sales:  "), total_.Total());
     });
 }
