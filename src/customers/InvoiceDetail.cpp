@@ -419,7 +419,8 @@ vb::Currency InvoiceDetail::LinesTotal() const {
 
 void InvoiceDetail::NoteTaxBase() {
     vb::IgnoreErrors([this] { taxLines_ = LinesTotal(); });
-    ShowTaxState();
+    // Set against the lines as they stand: nothing to mark.
+    markTaxStale(false);
 }
 
 void InvoiceDetail::ShowTaxState() {
@@ -429,6 +430,10 @@ void InvoiceDetail::ShowTaxState() {
         const QString tax = txtTax.Text().trimmed();
         stale = !tax.isEmpty() && vb::ParseCurrency(tax) != vb::Currency() && LinesTotal() != taxLines_;
     });
+    markTaxStale(stale);
+}
+
+void InvoiceDetail::markTaxStale(bool stale) {
     txtTax.setForeColor(stale ? 255 : 0);
     txtTax.setToolTipText(stale ? QStringLiteral("The lines have changed since this tax was entered: "
                                                  "press Sales Tax -> to work it out again.")

@@ -178,6 +178,7 @@ private:
     // Marks the tax box, in red with a tool tip saying why, while it holds
     // an amount entered before the lines last changed.
     void ShowTaxState();
+    void markTaxStale(bool stale);
 
     controls::GridRowEditor rows_;
     RecordEvents::Subscription watch_;
