@@ -1,5 +1,4 @@
 #include "books/PaymentCategories.h"
-#include "customers/Receipts.h"
 #include "data/Globals.h"
 #include "data/cSetup.h"
 
@@ -13,13 +12,3 @@ PaymentCategories::PaymentCategories()
                       .users = QStringLiteral("payments received")},
                      {&cSetup::SavePaymentType, &cSetup::DeletePaymentType, &cSetup::ReplacePaymentType,
                       &cSetup::rsPaymentTypes, &cSetup::PaymentTypeUses, Globals::rsPayTypes}) {}
-
-// After a rename an open payments list shows the payments' former type, which
-// a save of the row would write back (not over an edit it still holds).
-void PaymentCategories::Form_Unload() {
-    TypeListEditor::Form_Unload();
-    vb::Trap(label("Form_Unload"), [&] {
-        if (RecordsRenamed && forms::Form::isLoaded<Receipts>() && !forms::Form::get<Receipts>().rows().ChangedHere())
-            forms::Form::get<Receipts>().SetPayments();
-    });
-}

@@ -1,16 +1,14 @@
 #pragma once
 // The payment types offered when payments are entered and on the client
 // profile: one editable row per type, saved as soon as its text is edited.
-// Opened modally by the setup window; an open payments list is read again
-// when it closes after a rename.
+// Opened modally by the setup window; an open payments list follows each
+// save as it is made.
 #include "books/TypeListEditor.h"
 
 class PaymentCategories : public books::TypeListEditor {
     Q_OBJECT
 public:
     PaymentCategories();
-
-    void Form_Unload() override;
 
     void SetNewRowStatus() { list_.SetNewRowStatus(); }
     void AfterRowEdit() { list_.AfterRowEdit(); }

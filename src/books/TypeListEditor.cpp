@@ -41,10 +41,7 @@ TypeListEditor::TypeListEditor(Texts texts, TypeTable table)
         // shows the former text, the edit adds a type.
         const bool renames = !stored.isEmpty() && stored != text && !otherRowStores(stored);
         const bool ok = SaveTypeText(table_, stored, text, otherRowStores);
-        if (ok && renames) {
-            RecordsRenamed = true;
-            TypeRenamed(stored, text);
-        }
+        if (ok && renames) TypeRenamed(stored, text);
         return ok;
     };
     list_.Listed = [this](const QString& key) { return books::Listed(table_.List, key); };

@@ -37,7 +37,6 @@ public:
     int OldRow = 0;         // the row being left (the row a save writes)
     int NewRow = 0;         // the row entered
     QString DeleteType;     // the type of the row last clicked
-    bool RecordsRenamed = false;   // a stored type was renamed, and the records using it with it
 
     // ---- Handlers and procedures ----
     void Form_Load() override;

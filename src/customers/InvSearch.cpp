@@ -151,6 +151,8 @@ void InvSearch::btnOK_Click() {
             if (pickRow > 0 && pickRow < grid.Rows()) grid.RemoveItem(pickRow);
         };
         Invoice::LineSave saved = Invoice::LineFailed;
+        int32_t stockAfter = 0;
+        bool backOrdered = false;
         const int32_t num = vb::CLng(vb::Variant(detail.lblInvoiceNum.Caption()));
         try {
             grid.setRows(grid.Rows() + 1);
@@ -181,8 +183,8 @@ void InvSearch::btnOK_Click() {
             // The unit is taken and the line written together, or neither.
             saved = shared->SaveLineAccess();
             if (saved == Invoice::LineSaved) {
-                detail.QtyResult = shared->StockAfter;
-                detail.BackOrderAdded = shared->BackOrderAdded;
+                stockAfter = shared->StockAfter;
+                backOrdered = shared->BackOrderAdded;
                 const QString bo = shared->BackOrder == 0 ? QString() : QString::number(shared->BackOrder);
                 grid.setTextMatrix(pickRow, colBackOrder, bo);
                 grid.setTextMatrix(pickRow, colLine, QString::number(shared->TransNum));
@@ -201,11 +203,10 @@ void InvSearch::btnOK_Click() {
             return;
         }
         // Told only once the unit and the line are both in the file.
-        const int32_t result = detail.QtyResult;
-        if (detail.BackOrderAdded)
+        if (backOrdered)
             vb::MsgBox(QStringLiteral("No ") + description +
                        QStringLiteral(" in Inventory.  Is marked as Back Ordered in Invoice!"));
-        else if (result == 0)
+        else if (stockAfter == 0)
             vb::MsgBox(QStringLiteral("Last ") + description + QStringLiteral(" in Inventory added to Invoice."));
 
         detail.GetInvoiceTotal();

@@ -379,11 +379,7 @@ void InvoiceDetail::Form_QueryUnload(bool& Cancel, int UnloadMode) {
 
 void InvoiceDetail::GetInvoiceTotal() {
     vb::Trap(label("GetInvoiceTotal"), [&] {
-        vb::Currency sum;
-        for (int r = 1; r < ItemList.Rows(); ++r) {
-            const QString cell = ItemList.TextMatrix(r, colTotal);
-            if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
-        }
+        const vb::Currency sum = LinesTotal();
         double discount = 0;
         if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
         vb::Currency shipping, interest, tax;
@@ -402,13 +398,7 @@ bool InvoiceDetail::readCharges(vb::Currency& shipping, vb::Currency& interest, 
 
 void InvoiceDetail::GetTax() {
     vb::Trap(label("GetTax"), [&] {
-        vb::Currency sum;
-        if (ItemList.Rows() >= 2) {
-            for (int r = 1; r < ItemList.Rows(); ++r) {
-                const QString cell = ItemList.TextMatrix(r, colTotal);
-                if (!cell.isEmpty()) sum += vb::ParseCurrency(cell);
-            }
-        }
+        const vb::Currency sum = LinesTotal();
         double discount = 0;
         if (!Globals::ReadDiscount(txtDiscount.Text(), discount)) return;
         txtTax.setText(vb::FormatCurrency(Invoice::TaxOf(sum, discount, Globals::StateTaxRate)));
@@ -429,7 +419,8 @@ vb::Currency InvoiceDetail::LinesTotal() const {
 
 void InvoiceDetail::NoteTaxBase() {
     vb::IgnoreErrors([this] { taxLines_ = LinesTotal(); });
-    ShowTaxState();
+    // Set against the lines as they stand: nothing to mark.
+    markTaxStale(false);
 }
 
 void InvoiceDetail::ShowTaxState() {
@@ -439,6 +430,10 @@ void InvoiceDetail::ShowTaxState() {
         const QString tax = txtTax.Text().trimmed();
         stale = !tax.isEmpty() && vb::ParseCurrency(tax) != vb::Currency() && LinesTotal() != taxLines_;
     });
+    markTaxStale(stale);
+}
+
+void InvoiceDetail::markTaxStale(bool stale) {
     txtTax.setForeColor(stale ? 255 : 0);
     txtTax.setToolTipText(stale ? QStringLiteral("The lines have changed since this tax was entered: "
                                                  "press Sales Tax -> to work it out again.")
@@ -851,7 +846,6 @@ bool InvoiceDetail::SaveLine(int row, QString& key) {
         TellLineRefused(outcome, num, inv->ItemNum);
         return false;
     }
-    QtyResult = inv->StockAfter;
     BackOrderAdded = inv->BackOrderAdded;
     ItemList.setTextMatrix(row, colBackOrder, inv->BackOrder == 0 ? QString() : QString::number(inv->BackOrder));
     Globals::InvoicesUpdated = true;

@@ -74,7 +74,6 @@ public:
     // ---- State of the invoice family (the picker writes some of it) ----
     int32_t OldQty = 0;          // quantity before an edit
     int32_t NewQty = 0;          // quantity after it
-    int32_t QtyResult = 0;       // stock after a move, or Inventory::NotTracked
     bool BackOrderAdded = false; // the last line save added to its back order
     vb::Currency UnitPrice;      // scratch while filling the grid
     int ItemListOldRow = 0;      // the row being left (the row a save writes)
@@ -179,6 +178,7 @@ private:
     // Marks the tax box, in red with a tool tip saying why, while it holds
     // an amount entered before the lines last changed.
     void ShowTaxState();
+    void markTaxStale(bool stale);
 
     controls::GridRowEditor rows_;
     RecordEvents::Subscription watch_;

@@ -27,12 +27,7 @@ void ClientListOpening(printer::PageDocument& doc, const QString& format, const 
 
 void ClientListClosing(printer::PageDocument& doc, vb::Currency grandTotal) {
     doc.EndTable();
-    // The total never stands alone at the top of a page.
-    doc.KeepWithTable(2);
-    doc.Paragraph(QString());
-    doc.setFontBold(true);
-    doc.Paragraph(QStringLiteral("Grand Total: ") + vb::FormatCurrency(grandTotal));
-    doc.EndDoc();
+    GrandTotalClosing(doc, QStringLiteral("Grand Total: "), grandTotal);
 }
 
 ado::RecordsetPtr ReadClientBals(Client& client) {

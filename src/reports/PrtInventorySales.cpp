@@ -123,16 +123,15 @@ void InventorySalesFrame::OpenDocument(const QString& title) {
     d.Paragraph(QString());
 }
 
-void InventorySalesFrame::AddSalesRow(const ado::RecordsetPtr& rs, vb::Currency* total) {
+void InventorySalesFrame::AddSalesRow(const ado::RecordsetPtr& rs, Footing* total) {
     const vb::Variant sales = rs->Fields("TotalSales").Value();
-    // Added as printed, so the grand total is the sum of the rows.
-    const vb::Currency shown = vb::ShownCurrency(Money(sales));
-    if (total) *total += shown;
+    Footing alone;
+    const QString shown = (total ? *total : alone).Add(Money(sales));
     // Cell by cell, so a "|" or ";" in a description stays in its cell.
     VSregistry.AddTableCells(kFormat, kHeader,
                              {DocText(rs->Fields("ItemNum").Value()), DocText(rs->Fields("Description").Value()),
                               DocText(rs->Fields("Qty").Value()),
-                              sales.isNull() || sales.isEmpty() ? QString() : vb::FormatCurrency(shown)});
+                              sales.isNull() || sales.isEmpty() ? QString() : shown});
 }
 
 } // namespace reports
@@ -169,11 +168,6 @@ void PrtInventorySales::InventoryPreview() {
             }
             d.EndTable();
         }
-        // The total never stands alone at the top of a page.
-        d.KeepWithTable(2);
-        d.Paragraph(QString());
-        d.setFontBold(true);
-        d.Paragraph(QStringLiteral("Grand Total Inventory Sales:  ") + vb::FormatCurrency(total_));
-        d.EndDoc();
+        reports::GrandTotalClosing(d, QStringLiteral("Grand Total Inventory Sales:  "), total_.Total());
     });
 }

@@ -59,8 +59,8 @@ protected:
     // ClearDoc ... StartDoc, the heading with bold left on, the period in
     // bold and an empty paragraph.
     void OpenDocument(const QString& title);
-    // The row of the current record; adds its amount to total when given.
-    void AddSalesRow(const ado::RecordsetPtr& rs, vb::Currency* total = nullptr);
+    // The row of the current record; adds its amount as printed to total when given.
+    void AddSalesRow(const ado::RecordsetPtr& rs, Footing* total = nullptr);
 
     std::unique_ptr<Reports> reports_;
 
@@ -76,12 +76,12 @@ public:
     PrtInventorySales();
 
     // The grand total of the last preview.
-    vb::Currency GrandTotal() const { return total_; }
+    vb::Currency GrandTotal() const { return total_.Total(); }
 
 protected:
-    void StartPreview() override { total_ = vb::Currency(); }
+    void StartPreview() override { total_ = {}; }
     void InventoryPreview() override;
 
 private:
-    vb::Currency total_;
+    reports::Footing total_;
 };

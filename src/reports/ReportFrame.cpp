@@ -275,6 +275,14 @@ QString Footing::Add(vb::Currency amount) {
     return vb::FormatCurrency(shown);
 }
 
+void GrandTotalClosing(printer::PageDocument& doc, const QString& caption, vb::Currency total) {
+    doc.KeepWithTable(2);
+    doc.Paragraph(QString());
+    doc.setFontBold(true);
+    doc.Paragraph(caption + vb::FormatCurrency(total));
+    doc.EndDoc();
+}
+
 void StatementChargeRow(printer::PageDocument& doc, const vb::Variant& date, const QString& description,
                         vb::Currency charge, vb::Currency& balance) {
     charge = vb::ShownCurrency(charge);

@@ -181,6 +181,10 @@ private:
     vb::Currency total_;
 };
 
+// Ends the document with an empty paragraph and caption + total in bold,
+// kept with the table above so the total never stands alone atop a page.
+void GrandTotalClosing(printer::PageDocument& doc, const QString& caption, vb::Currency total);
+
 // The statement table, row by row. The balance runs down as printed: each
 // row's balance is the one above it as shown, plus the charge or less the
 // payment as shown.

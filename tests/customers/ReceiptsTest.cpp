@@ -180,6 +180,7 @@ TEST_F(ReceiptsTest, ATypeRenamedMeanwhileIsWhatTheRowSavesWith) {
     GridDriver t(types.PaymentList);
     t.focusIn();
     ASSERT_TRUE(t.edit(2, 1, QStringLiteral("Cheque")));
+    testsupport::pump();   // the editor's own loop runs while it is open
     Form::Unload(&types);
     EXPECT_EQ(cell(w, 1, R::colType), "Cheque");
     EXPECT_EQ(w.PaymentList.ColComboList(R::colType), "#3;Cash|#4;Cheque");
