@@ -277,10 +277,12 @@ bool Invoice::GetInvoice(int32_t InvoiceNum) {
     return found;
 }
 
-int32_t Invoice::ClientOf(const QString& sql) {
+int32_t Invoice::ClientOf(const QString& sql, bool* stored) {
     auto r = Read(sql);
-    const int32_t c = r->Eof() ? 0 : LongOf(r->Fields("CustNum").Value());
+    const bool any = !r->Eof();
+    const int32_t c = any ? LongOf(r->Fields("CustNum").Value()) : 0;
     r->Close();
+    if (stored) *stored = any;
     return c;
 }
 
@@ -289,10 +291,8 @@ static QString headerClientSql(const QString& invoiceNum) {
 }
 
 int32_t Invoice::refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message) {
-    auto r = Read(QStringLiteral("select CustNum from ") + row + SqlLong(num));
-    const bool stored = !r->Eof();
-    const int32_t cust = stored ? LongOf(r->Fields("CustNum").Value()) : 0;
-    r->Close();
+    bool stored = false;
+    const int32_t cust = ClientOf(QStringLiteral("select CustNum from ") + row + SqlLong(num), &stored);
     if (CustNum != 0 && stored && cust != CustNum) Refuse(message.arg(num));
     return cust;
 }
@@ -420,10 +420,8 @@ Invoice::LineSave Invoice::SaveLineAccess() {
         // The write lock is taken first: nothing can delete the header or
         // move the stock between the checks and the commit.
         ado::Transaction t(*cn);
-        auto h = Read(headerClientSql(invoiceNum_));
-        const bool headerStored = !h->Eof();
-        if (headerStored) cust = LongOf(h->Fields("CustNum").Value());
-        h->Close();
+        bool headerStored = false;
+        cust = ClientOf(headerClientSql(invoiceNum_), &headerStored);
         if (!headerStored) {
             outcome = InvoiceGone;
             return;

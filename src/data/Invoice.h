@@ -188,9 +188,10 @@ public:
     vb::Currency TotalOfRow(const TotalColumns& columns);
 
 private:
-    // The CustNum field of the first row sql reads; 0 when there is none.
-    // The saves name the client a record belonged to before they wrote it.
-    int32_t ClientOf(const QString& sql);
+    // The CustNum field of the first row sql reads; 0 when there is none
+    // (stored, when given, tells which). The saves name the client a record
+    // belonged to before they wrote it.
+    int32_t ClientOf(const QString& sql, bool* stored = nullptr);
     // Inside a save or delete: the client the row ("table where key = ", then
     // num) is stored under (0 when none); refused when that is another client
     // than CustNum (0: not checked).
