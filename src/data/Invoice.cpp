@@ -322,10 +322,16 @@ Invoice::HeaderValues Invoice::Header() const {
             Shippingdate, Discount,      Tax,         ShippingCharge, Interest};
 }
 
-void Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
+int32_t Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
     // Read under the save's own write lock: nothing changes it before the commit.
     auto r = Read(QStringLiteral("select * from tb_Invoice where InvoiceNum = ") + SqlLong(num));
+    const int32_t stored = r->Eof() ? 0 : LongOf(r->Fields("CustNum").Value());
     if (!r->Eof()) {
+        // The number may since have gone to another client's invoice.
+        if (const int32_t held = heldLong(loaded.CustNum); held != 0 && stored != held) {
+            r->Close();
+            Refuse(QString::fromUtf8(kInvoices.gone).arg(num));
+        }
         auto keep = [&](auto& field, const auto& was, const char* column, auto convert) {
             if (field == was) field = convert(r->Fields(column).Value());
         };
@@ -346,19 +352,16 @@ void Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
         keep(Terms, loaded.Terms, "Terms", str);
     }
     r->Close();
+    return stored;
 }
 
 bool Invoice::SaveInvoiceAccess(int32_t InvoiceNum, const HeaderValues* loaded) {
     int32_t former = 0;
     const bool saved = Trap("SaveInvoiceAccess", [&] {
         ado::Transaction t(*cn);
-        if (InvoiceNum != 0) {
-            const bool asLoaded = loaded && loaded->InvoiceNum == InvoiceNum;
-            // The number may since have gone to another client's invoice.
-            former = refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum,
-                                            asLoaded ? heldLong(loaded->CustNum) : 0, QString::fromUtf8(kInvoices.gone));
-            if (asLoaded) keepStoredHeader(InvoiceNum, *loaded);
-        }
+        if (InvoiceNum != 0)
+            former = loaded && loaded->InvoiceNum == InvoiceNum ? keepStoredHeader(InvoiceNum, *loaded)
+                                                                : ClientOf(headerClientSql(SqlLong(InvoiceNum)));
         const QString values =
             QLatin1Char(',') + custNum_ + QLatin1Char(',') + SqlDate(InvoiceDate) + QLatin1Char(',') +
             SqlText(description) + QLatin1Char(',') + SqlDouble(Discount) + QLatin1Char(',') + SqlCurrency(Tax) +

@@ -201,8 +201,10 @@ private:
     template <typename F>
     bool deleteOwned(const char* proc, RecordEvents::What what, const QString& row, int32_t num, int32_t CustNum,
                      const QString& whose, F&& remove);
-    // The header fields still as loaded take the file's values (inside the save).
-    void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
+    // The header fields still as loaded take the file's values (inside the
+    // save); refused when the stored header is now another client's. The
+    // client it is stored under (0 when none).
+    int32_t keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
     // Claims the line's key and writes it (keeping its Ordered date).
     void writeLine(const vb::Variant& ordered);
     void insertLine(int32_t transNum, const QString& invoiceNum, int32_t itemNum, double qty,
