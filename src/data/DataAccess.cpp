@@ -92,11 +92,11 @@ ado::RecordsetPtr DataAccess::ReadForUpdate(const QString& sql) {
     return r;
 }
 
-bool DataAccess::AnyRow(const QString& fromWhere) {
+int32_t DataAccess::RowCount(const QString& fromWhere) {
     auto r = Read(QStringLiteral("select count(*) as n ") + fromWhere);
-    const bool any = vb::CLng(r->Fields("n").Value()) > 0;
+    const int32_t n = vb::CLng(r->Fields("n").Value());
     r->Close();
-    return any;
+    return n;
 }
 
 void DataAccess::Exec(const QString& sql) {

@@ -126,8 +126,9 @@ protected:
     ado::RecordsetPtr Read(const QString& sql);
     // A snapshot on cn with lock type 3 whose fields can be updated in place.
     ado::RecordsetPtr ReadForUpdate(const QString& sql);
-    // Whether "from ... where ..." selects any row.
-    bool AnyRow(const QString& fromWhere);
+    // How many rows "from ... where ..." selects, and whether it selects any.
+    int32_t RowCount(const QString& fromWhere);
+    bool AnyRow(const QString& fromWhere) { return RowCount(fromWhere) > 0; }
     // Statement idiom: DELETE, INSERT or UPDATE.
     void Exec(const QString& sql);
     // Moves an item's counted stock (par above 0) in one statement, in stock :=

@@ -123,11 +123,7 @@ QString Inventory::nameAsListed(const QString& sql, const QString& kind, const Q
 }
 
 int32_t Inventory::linesNaming(const QString& items) {
-    auto r = Read(QStringLiteral("select count(*) as n from tb_trans where ItemNum in (") + items +
-                  QLatin1Char(')'));
-    const int32_t n = vb::CLng(r->Fields("n").Value());
-    r->Close();
-    return n;
+    return RowCount(QStringLiteral("from tb_trans where ItemNum in (") + items + QLatin1Char(')'));
 }
 
 bool Inventory::DeleteItem(int32_t itemNum, const QString* listedAs) {

@@ -277,10 +277,12 @@ bool Invoice::GetInvoice(int32_t InvoiceNum) {
     return found;
 }
 
-int32_t Invoice::ClientOf(const QString& sql) {
+int32_t Invoice::ClientOf(const QString& sql, bool* stored) {
     auto r = Read(sql);
-    const int32_t c = r->Eof() ? 0 : LongOf(r->Fields("CustNum").Value());
+    const bool any = !r->Eof();
+    const int32_t c = any ? LongOf(r->Fields("CustNum").Value()) : 0;
     r->Close();
+    if (stored) *stored = any;
     return c;
 }
 
@@ -289,10 +291,8 @@ static QString headerClientSql(const QString& invoiceNum) {
 }
 
 int32_t Invoice::refuseIfAnotherClients(const QString& row, int32_t num, int32_t CustNum, const QString& message) {
-    auto r = Read(QStringLiteral("select CustNum from ") + row + SqlLong(num));
-    const bool stored = !r->Eof();
-    const int32_t cust = stored ? LongOf(r->Fields("CustNum").Value()) : 0;
-    r->Close();
+    bool stored = false;
+    const int32_t cust = ClientOf(QStringLiteral("select CustNum from ") + row + SqlLong(num), &stored);
     if (CustNum != 0 && stored && cust != CustNum) Refuse(message.arg(num));
     return cust;
 }
@@ -322,10 +322,16 @@ Invoice::HeaderValues Invoice::Header() const {
             Shippingdate, Discount,      Tax,         ShippingCharge, Interest};
 }
 
-void Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
+int32_t Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
     // Read under the save's own write lock: nothing changes it before the commit.
     auto r = Read(QStringLiteral("select * from tb_Invoice where InvoiceNum = ") + SqlLong(num));
+    const int32_t stored = r->Eof() ? 0 : LongOf(r->Fields("CustNum").Value());
     if (!r->Eof()) {
+        // The number may since have gone to another client's invoice.
+        if (const int32_t held = heldLong(loaded.CustNum); held != 0 && stored != held) {
+            r->Close();
+            Refuse(QString::fromUtf8(kInvoices.gone).arg(num));
+        }
         auto keep = [&](auto& field, const auto& was, const char* column, auto convert) {
             if (field == was) field = convert(r->Fields(column).Value());
         };
@@ -346,19 +352,16 @@ void Invoice::keepStoredHeader(int32_t num, const HeaderValues& loaded) {
         keep(Terms, loaded.Terms, "Terms", str);
     }
     r->Close();
+    return stored;
 }
 
 bool Invoice::SaveInvoiceAccess(int32_t InvoiceNum, const HeaderValues* loaded) {
     int32_t former = 0;
     const bool saved = Trap("SaveInvoiceAccess", [&] {
         ado::Transaction t(*cn);
-        if (InvoiceNum != 0) {
-            const bool asLoaded = loaded && loaded->InvoiceNum == InvoiceNum;
-            // The number may since have gone to another client's invoice.
-            former = refuseIfAnotherClients(QStringLiteral("tb_Invoice where InvoiceNum = "), InvoiceNum,
-                                            asLoaded ? heldLong(loaded->CustNum) : 0, QString::fromUtf8(kInvoices.gone));
-            if (asLoaded) keepStoredHeader(InvoiceNum, *loaded);
-        }
+        if (InvoiceNum != 0)
+            former = loaded && loaded->InvoiceNum == InvoiceNum ? keepStoredHeader(InvoiceNum, *loaded)
+                                                                : ClientOf(headerClientSql(SqlLong(InvoiceNum)));
         const QString values =
             QLatin1Char(',') + custNum_ + QLatin1Char(',') + SqlDate(InvoiceDate) + QLatin1Char(',') +
             SqlText(description) + QLatin1Char(',') + SqlDouble(Discount) + QLatin1Char(',') + SqlCurrency(Tax) +
@@ -420,10 +423,8 @@ Invoice::LineSave Invoice::SaveLineAccess() {
         // The write lock is taken first: nothing can delete the header or
         // move the stock between the checks and the commit.
         ado::Transaction t(*cn);
-        auto h = Read(headerClientSql(invoiceNum_));
-        const bool headerStored = !h->Eof();
-        if (headerStored) cust = LongOf(h->Fields("CustNum").Value());
-        h->Close();
+        bool headerStored = false;
+        cust = ClientOf(headerClientSql(invoiceNum_), &headerStored);
         if (!headerStored) {
             outcome = InvoiceGone;
             return;

@@ -188,9 +188,10 @@ public:
     vb::Currency TotalOfRow(const TotalColumns& columns);
 
 private:
-    // The CustNum field of the first row sql reads; 0 when there is none.
-    // The saves name the client a record belonged to before they wrote it.
-    int32_t ClientOf(const QString& sql);
+    // The CustNum field of the first row sql reads; 0 when there is none
+    // (stored, when given, tells which). The saves name the client a record
+    // belonged to before they wrote it.
+    int32_t ClientOf(const QString& sql, bool* stored = nullptr);
     // Inside a save or delete: the client the row ("table where key = ", then
     // num) is stored under (0 when none); refused when that is another client
     // than CustNum (0: not checked).
@@ -200,8 +201,10 @@ private:
     template <typename F>
     bool deleteOwned(const char* proc, RecordEvents::What what, const QString& row, int32_t num, int32_t CustNum,
                      const QString& whose, F&& remove);
-    // The header fields still as loaded take the file's values (inside the save).
-    void keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
+    // The header fields still as loaded take the file's values (inside the
+    // save); refused when the stored header is now another client's. The
+    // client it is stored under (0 when none).
+    int32_t keepStoredHeader(int32_t InvoiceNum, const HeaderValues& loaded);
     // Claims the line's key and writes it (keeping its Ordered date).
     void writeLine(const vb::Variant& ordered);
     void insertLine(int32_t transNum, const QString& invoiceNum, int32_t itemNum, double qty,

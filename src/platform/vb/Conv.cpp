@@ -589,12 +589,7 @@ QString FormatCurrencyExact(Currency c) { return currencyText(c, true); }
 Currency ShownCurrency(Currency c) {
     // As currencyText rounds it: to the locale's decimals, halves away from zero.
     static constexpr int64_t kTen[] = {1, 10, 100, 1000, 10000};
-    const int64_t unit = kTen[4 - localeTexts(QLocale()).places];
-    const int64_t rest = c.raw() % unit;
-    const Currency kept = Currency::fromRaw(c.raw() - rest);
-    if (2 * rest >= unit) return kept + Currency::fromRaw(unit);
-    if (2 * rest <= -unit) return kept - Currency::fromRaw(unit);
-    return kept;
+    return c.RoundedTo(kTen[4 - localeTexts(QLocale()).places]);
 }
 
 Currency ParseCurrency(const QString& s) {

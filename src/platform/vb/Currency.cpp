@@ -37,13 +37,13 @@ Currency Currency::operator-() const {
     return fromRaw(-v_);
 }
 
-Currency Currency::WholeCents() const {
+Currency Currency::RoundedTo(int64_t unit) const {
     // Integer steps, exact for every amount; one beyond the range raises 6.
-    const int64_t rest = v_ % 100;
-    const Currency cents = fromRaw(v_ - rest);
-    if (rest >= 50) return cents + fromRaw(100);
-    if (rest <= -50) return cents - fromRaw(100);
-    return cents;
+    const int64_t rest = v_ % unit;
+    const Currency kept = fromRaw(v_ - rest);
+    if (2 * rest >= unit) return kept + fromRaw(unit);
+    if (2 * rest <= -unit) return kept - fromRaw(unit);
+    return kept;
 }
 
 QString Currency::toInvariantString() const {

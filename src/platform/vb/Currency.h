@@ -27,7 +27,9 @@ public:
     Currency& operator-=(Currency o) { return *this = *this - o; }
     // To whole cents, halves away from zero, as a two-decimal currency text
     // shows it: the rule every amount a client is charged is worked out by.
-    Currency WholeCents() const;
+    Currency WholeCents() const { return RoundedTo(100); }
+    // To a whole number of unit ten-thousandths, halves away from zero.
+    Currency RoundedTo(int64_t unit) const;
     bool IsWholeCents() const { return v_ % 100 == 0; }
     auto operator<=>(const Currency&) const = default;
 

@@ -24,6 +24,19 @@ TEST(Currency, FromDoubleRoundsHalfToEven) {
     }
 }
 
+TEST(Currency, RoundedToRoundsHalvesAwayFromZero) {
+    struct Case { int64_t raw, unit, rounded; } cases[] = {
+        {12349, 100, 12300}, {12350, 100, 12400}, {-12350, 100, -12400}, {-12349, 100, -12300},
+        {4999, 10000, 0}, {5000, 10000, 10000}, {-5000, 10000, -10000}, {7, 1, 7}, {-15, 10, -20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(Currency::fromRaw(c.raw).RoundedTo(c.unit).raw(), c.rounded);
+        if (c.unit == 100) EXPECT_EQ(Currency::fromRaw(c.raw).WholeCents().raw(), c.rounded);
+    }
+    EXPECT_EQ(errorNumberOf([] { Currency::max().RoundedTo(10000); }), 6);
+}
+
 TEST(Currency, OutOfRangeRaisesOverflow) {
     const Currency max = Currency::max(), min = Currency::min(), tick = Currency::fromRaw(1);
     const std::function<void()> cases[] = {
