@@ -35,11 +35,7 @@ BackOrderList::BackOrderList(const char* name) : name_(name) {
         if (!IsLoaded() || relistQueued_) return;
         if (e.what != InvoiceSaved && e.what != InvoiceDeleted && e.what != ClientDeleted) return;
         // Read once the writer is done with the shared invoice's connection.
-        relistQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            relistQueued_ = false;
-            if (IsLoaded()) Relist();
-        }, Qt::QueuedConnection);
+        RunOnceLater(relistQueued_, [this] { Relist(); });
     });
 }
 

@@ -100,12 +100,7 @@ void GL::OnRecordEvent(const RecordEvents::Event& e) {
 void GL::QueueReload() {
     // Read once the writer is done: the load shares the shared Vendor's
     // connection, which the writer may still be using, and closes it.
-    if (reloadQueued_) return;
-    reloadQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        reloadQueued_ = false;
-        if (IsLoaded()) Reload();
-    }, Qt::QueuedConnection);
+    RunOnceLater(reloadQueued_, [this] { Reload(); });
 }
 
 GL::~GL() { Form_Terminate(); }

@@ -118,18 +118,13 @@ CustInvoices::CustInvoices() {
         if (!(invoices || (payments && ListedClient > 0))) return;
         if (ListedClient > 0 && !e.Concerns(ListedClient)) return;
         relistQueued_ = relistQueued_ || invoices;
-        if (balanceQueued_) return;
-        // Read once the writer is done: the balance read shares the writer's
-        // connection and closes it.
-        balanceQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            balanceQueued_ = false;
+        // The balance read shares the writer's connection and closes it.
+        RunOnceLater(balanceQueued_, [this] {
             const bool relist = relistQueued_;
             relistQueued_ = false;
-            if (!IsLoaded()) return;
             if (relist) Relist();
             else ShowBalance();
-        }, Qt::QueuedConnection);
+        });
     });
 
     Move(100, 100, 8000, 6000);

@@ -92,14 +92,8 @@ void InvoiceDetail::OnRecordEvent(const RecordEvents::Event& e) {
             if (IsLoaded()) vb::IgnoreErrors([this] { showClientName(invoiceCust_); });
         }, Qt::QueuedConnection);
     }
-    if (e.what == RecordEvents::InvoiceSaved && e.key == shown && !taxCheckQueued_) {
-        // Looked at once the grid shows the line the save wrote or removed.
-        taxCheckQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            taxCheckQueued_ = false;
-            if (IsLoaded()) ShowTaxState();
-        }, Qt::QueuedConnection);
-    }
+    // Looked at once the grid shows the line the save wrote or removed.
+    if (e.what == RecordEvents::InvoiceSaved && e.key == shown) RunOnceLater(taxCheckQueued_, [this] { ShowTaxState(); });
     const bool gone = (e.what == RecordEvents::InvoiceDeleted && e.key == shown && shown != 0) ||
                       (e.what == RecordEvents::ClientDeleted && e.key == invoiceCust_ && invoiceCust_ > 0);
     if (gone) ShutWithoutSaving();

@@ -63,27 +63,16 @@ Profile::Profile() {
     watch_ = RecordEvents::Subscribe([this](const RecordEvents::Event& e) {
         using namespace RecordEvents;
         if (!IsLoaded()) return;
-        if (e.what == PaymentTypesSaved && !typesQueued_) {
-            // Read once the list editor has renewed the shared list.
-            typesQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                typesQueued_ = false;
-                if (IsLoaded()) vb::Trap(label("Form_Load"), [this] { FillPaymentTypes(); });
-            }, Qt::QueuedConnection);
-        }
+        // Read once the list editor has renewed the shared list.
+        if (e.what == PaymentTypesSaved)
+            RunOnceLater(typesQueued_, [this] { vb::Trap(label("Form_Load"), [this] { FillPaymentTypes(); }); });
         if (!storedClient_) return;
         int32_t shown = 0;
         vb::IgnoreErrors([&] { shown = vb::CLng(vb::Variant(lblCustNum.Caption())); });
         const bool money = e.what == InvoiceSaved || e.what == InvoiceDeleted || e.what == PaymentSaved ||
                            e.what == PaymentDeleted;
-        if (money && e.Concerns(shown) && !balanceQueued_) {
-            // Read once the writer is done with the connection it shares.
-            balanceQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                balanceQueued_ = false;
-                if (IsLoaded()) vb::Trap(label("Form_Load"), [this] { ShowBalance(); });
-            }, Qt::QueuedConnection);
-        }
+        if (money && e.Concerns(shown))
+            RunOnceLater(balanceQueued_, [this] { vb::Trap(label("Form_Load"), [this] { ShowBalance(); }); });
         if (e.what != ClientDeleted || e.key != shown) return;
         // The client is gone: nothing typed here can be saved, so nothing is asked.
         ProfileChanged = false;

@@ -76,11 +76,9 @@ Receipts::Receipts()
         const bool client = (e.what == ClientSaved || e.what == ClientDeleted) &&
                             (ListedClient < 0 || e.Concerns(ListedClient));
         if (!client && e.what != PaymentTypesSaved) return;
-        relistQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            relistQueued_ = false;
-            if (IsLoaded() && SavePendingRow()) SetPayments();
-        }, Qt::QueuedConnection);
+        RunOnceLater(relistQueued_, [this] {
+            if (SavePendingRow()) SetPayments();
+        });
     });
 }
 

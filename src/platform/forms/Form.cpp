@@ -194,6 +194,15 @@ void Form::Show(bool modal, Form* owner) {
     requestProcessEndCheck();
 }
 
+void Form::RunOnceLater(bool& queued, std::function<void()> work) {
+    if (queued) return;
+    queued = true;
+    QMetaObject::invokeMethod(this, [this, &queued, work = std::move(work)] {
+        queued = false;
+        if (IsLoaded()) work();
+    }, Qt::QueuedConnection);
+}
+
 void Form::setOwner(Form* owner) {
     if (owner_ == owner) return;
     if (owner_) owner_->owned_.removeAll(this);

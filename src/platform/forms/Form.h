@@ -106,6 +106,11 @@ public:
     Form* Owner() const { return owner_; }
     // Windows shown with this one as owner and still loaded, oldest first.
     QList<Form*> OwnedForms() const;
+    // Runs work once control is back in the event loop (a writer that told
+    // of its save may still hold the connection a read would share), once
+    // however often asked until then, and only while this window is loaded.
+    // queued is the window's own flag for that piece of work.
+    void RunOnceLater(bool& queued, std::function<void()> work);
 
     // ---- handlers -----------------------------------------------------------
     virtual void Form_Load() {}
